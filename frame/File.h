@@ -1,0 +1,48 @@
+// CFile: unbuffered access to one file through the system's handle.
+//   Open   returns FALSE on failure and never raises; `error`, when given, receives the reason.
+//   Read   returns the number of bytes read: fewer than asked only at the end of the file.
+//   Write  writes every byte or raises CFileException.
+//   Seek   moves the position; it raises CFileException when the file cannot seek (a pipe).
+// Read and Seek raise CFileException on any other error. An open file closes on destruction.
+//
+// Share modes: a file opened with shareCompat or shareExclusive admits no second opener in this
+// program while it stays open, whatever path names it (the same path, a hard link, a symbolic
+// link); on Windows the system enforces this for every process.
+#pragma once
+
+#include "frame/FileException.h"
+#include "frame/String.h"
+
+class CFile {
+public:
+    enum OpenFlags : UINT {
+        modeRead = 0x0000,
+        modeWrite = 0x0001,
+        shareCompat = 0x0000,
+        shareExclusive = 0x0010,
+        modeCreate = 0x1000,
+        typeBinary = 0x8000,
+    };
+    enum SeekPosition : UINT { begin = 0, current = 1, end = 2 };
+
+    CFile();
+    virtual ~CFile();
+    CFile(const CFile&) = delete;
+    CFile& operator=(const CFile&) = delete;
+
+    BOOL Open(const char* fileName, UINT openFlags, CFileException* error = nullptr);
+    UINT Read(void* buffer, UINT count);
+    void Write(const void* buffer, UINT count);
+    ULONGLONG Seek(LONGLONG offset, UINT from);
+    void Close();
+
+    BOOL IsOpen() const { return m_hFile != hFileNull; }
+    const CString& GetFilePath() const { return m_strFileName; }
+
+protected:
+    static constexpr std::intptr_t hFileNull = -1;
+
+    // The system's handle: a descriptor on POSIX, a HANDLE on Windows.
+    std::intptr_t m_hFile = hFileNull;
+    CString m_strFileName;
+};

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs, from Debian's packages, what a command of ours needs and the machine lacks.
+# Usage: scripts/require.sh NEED...   where NEED is one of the names in the table below.
+# Packages already present are left alone, so a prepared machine installs nothing.
+set -euo pipefail
+
+# need -> Debian packages
+declare -A packages=(
+    [build]="cmake g++ libgtest-dev"
+)
+
+missing=()
+for need in "$@"; do
+    [[ -v packages[$need] ]] || { echo "require.sh: unknown need '$need'" >&2; exit 2; }
+    for package in ${packages[$need]}; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+            missing+=("$package")
+    done
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+as_root=()
+[ "$(id -u)" -eq 0 ] || as_root=(sudo)
+echo "Installing ${missing[*]}" >&2
+"${as_root[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
