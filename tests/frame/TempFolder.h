@@ -42,7 +42,10 @@ private:
     std::filesystem::path m_path;
 };
 
+// The file's bytes; empty for a folder or a file that is not there (Names() tells them apart).
 inline std::string ReadBytes(const std::string& path) {
+    if (!std::filesystem::is_regular_file(path))
+        return "";
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
