@@ -29,7 +29,7 @@ QFont dialogFont(const DialogTemplate& dialogTemplate) {
     return font;
 }
 
-Qt::WindowFlags windowFlags(UINT style) {
+Qt::WindowFlags dialogWindowFlags(UINT style) {
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (style & WS_SYSMENU)
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -45,7 +45,7 @@ void setTabStop(QWidget* widget, UINT style) {
 } // namespace
 
 DialogWindow::DialogWindow(CDialog& dialog, const DialogTemplate& dialogTemplate, QWidget* owner)
-    : QDialog(owner, windowFlags(dialogTemplate.style)), m_dialog(dialog),
+    : QDialog(owner, dialogWindowFlags(dialogTemplate.style)), m_dialog(dialog),
       m_nStyle(dialogTemplate.style) {
     setWindowTitle(toQString(dialogTemplate.caption));
     setFont(dialogFont(dialogTemplate));
