@@ -7,6 +7,7 @@ set -euo pipefail
 # need -> Debian packages
 declare -A packages=(
     [build]="cmake g++ libgtest-dev"
+    [qt]="qt6-base-dev fonts-dejavu-core"
 )
 
 missing=()
