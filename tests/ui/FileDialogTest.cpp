@@ -50,6 +50,11 @@ struct CouplingCase {
     int opposite; // the filter the other side then opens with
 };
 
+std::string CouplingName(const CouplingCase& testCase) {
+    static const char* const names[] = {"", "Macro", "Text", "All"};
+    return std::string(names[testCase.chosen]) + "Gives" + names[testCase.opposite];
+}
+
 void PrintTo(const CouplingCase& testCase, std::ostream* out) {
     *out << testCase.chosen << " gives " << testCase.opposite;
 }
@@ -96,11 +101,7 @@ TEST_P(FileTypeCouplingTest, DestinationChoicePreselectsTheOppositeForSource) {
 INSTANTIATE_TEST_SUITE_P(EveryFilter, FileTypeCouplingTest,
                          ::testing::Values(CouplingCase{1, 2}, CouplingCase{2, 1},
                                            CouplingCase{3, 2}),
-                         [](const auto& info) {
-                             const char* names[] = {"Macro", "Text", "All"};
-                             return std::string(names[info.param.chosen - 1]) + "Gives" +
-                                    names[info.param.opposite - 1];
-                         });
+                         [](const auto& info) { return CouplingName(info.param); });
 
 TEST_F(ProgramTest, CancelledBrowsingChangesNothing) {
     RunProgram("vantrel", [&](QDialog* dialog) {
