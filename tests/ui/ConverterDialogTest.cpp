@@ -5,6 +5,7 @@
 #include "frame/Types.h"
 #include "res/resource.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -67,6 +68,39 @@ TEST_F(ConverterDialogTest, FirstRunShowsEmptyFieldsWithTheFocusInSource) {
         EXPECT_EQ(dialog->focusWidget(), Source(dialog));
         EXPECT_TRUE(Button(dialog, IDC_SOURCE_TO_DEST)->isDefault());
         EXPECT_EQ(dialog->parentWidget(), nullptr) << "the main window has no owner";
+        EXPECT_FALSE(dialog->windowIcon().isNull());
+        Button(dialog, IDCANCEL)->click();
+    });
+}
+
+TEST_F(ConverterDialogTest, TabVisitsTheControlsInTemplateOrderAndEveryLabelFits) {
+    RunProgram("vantrel", [](QDialog* dialog) {
+        QList<QWidget*> visited;
+        for (QWidget* widget = Source(dialog); visited.size() < 7;
+             widget = widget->nextInFocusChain())
+            if (widget->focusPolicy() & Qt::TabFocus)
+                visited.append(widget);
+        EXPECT_EQ(visited,
+                  (QList<QWidget*>{Source(dialog), Button(dialog, IDC_BROWSE_SOURCE),
+                                   Destination(dialog), Button(dialog, IDC_BROWSE_DESTINATION),
+                                   Button(dialog, IDC_SOURCE_TO_DEST),
+                                   Button(dialog, IDC_DEST_TO_SOURCE), Button(dialog, IDCANCEL)}));
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
+                << label->text().toStdString();
+        Button(dialog, IDCANCEL)->click();
+    });
+}
+
+TEST_F(ConverterDialogTest, F1ShowsTheHelpOverTheDialog) {
+    RunProgram("vantrel", [](QDialog* dialog) {
+        Activate(dialog);
+        ShownBox shown;
+        RecordNextBox(shown);
+        QTest::keyClick(dialog, Qt::Key_F1);
+        EXPECT_EQ(shown.title, "vantrel");
+        EXPECT_TRUE(shown.text.contains("Zyl-KeyMacro"));
+        EXPECT_EQ(shown.owner, dialog);
         Button(dialog, IDCANCEL)->click();
     });
 }
