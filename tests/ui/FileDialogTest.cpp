@@ -150,3 +150,55 @@ TEST_F(ProgramTest, BrowsingOpensOnThePathInTheField) {
         Click(dialog, IDCANCEL);
     });
 }
+
+// The flags' questions and refusals keep the file dialog open on the user's choice.
+struct RefusalCase {
+    const char* name;
+    int browseButton;
+    const char* path; // below the test's folder
+    QMessageBox::StandardButton answer;
+    const char* question; // a part of the box's text
+};
+
+void PrintTo(const RefusalCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
+class FileDialogRefusalTest : public ProgramTest,
+                              public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(FileDialogRefusalTest, KeepsTheDialogOpenAndTheFieldUnchanged) {
+    const RefusalCase& refusal = GetParam();
+    RunProgram("vantrel", [&](QDialog* dialog) {
+        QString shownText;
+        bool bStillOpen = false;
+        WhenModal(IsFileDialog, [&](QWidget* widget) {
+            auto* fileDialog = qobject_cast<QFileDialog*>(widget);
+            WhenModal([](QWidget* box) { return qobject_cast<QMessageBox*>(box) != nullptr; },
+                      [&](QWidget* box) {
+                          auto* messageBox = qobject_cast<QMessageBox*>(box);
+                          shownText = messageBox->text();
+                          messageBox->button(refusal.answer)->click();
+                      });
+            fileDialog->findChild<QLineEdit*>("fileNameEdit")
+                ->setText(QString::fromStdString(PathOf(refusal.path)));
+            static_cast<QDialog*>(fileDialog)->accept();
+            bStillOpen = fileDialog->isVisible();
+            fileDialog->reject();
+        });
+        Click(dialog, refusal.browseButton);
+        EXPECT_TRUE(shownText.contains(refusal.question)) << shownText.toStdString();
+        EXPECT_TRUE(bStillOpen);
+        EXPECT_TRUE(Text(dialog, IDC_SOURCE).isEmpty());
+        EXPECT_TRUE(Text(dialog, IDC_DESTINATION).isEmpty());
+        Click(dialog, IDCANCEL);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, FileDialogRefusalTest,
+    ::testing::Values(RefusalCase{"SourceInAMissingFolder", IDC_BROWSE_SOURCE, "missing/a.mac",
+                                  QMessageBox::Ok, "Path does not exist."},
+                      RefusalCase{"DestinationNotCreated", IDC_BROWSE_DESTINATION, "new.txt",
+                                  QMessageBox::No, "Do you want to create it?"}),
+    [](const auto& info) { return std::string(info.param.name); });
