@@ -19,7 +19,7 @@ void AppendWithoutCarriageReturns(CString& line, const char* first, const char* 
 CInputBuffer::CInputBuffer(Reader read, std::size_t capacity)
     : m_read(std::move(read)), m_buffer(capacity) {}
 
-std::string_view CInputBuffer::Peek(std::size_t count) {
+std::string_view CInputBuffer::PeekAcrossBlocks(std::size_t count) {
     while (m_nEnd - m_nPosition < count && Refill()) {
     }
     return {m_buffer.data() + m_nPosition, std::min(count, m_nEnd - m_nPosition)};
@@ -37,7 +37,7 @@ std::size_t CInputBuffer::ReadAcrossBlocks(void* bytes, std::size_t count) {
     return copied;
 }
 
-bool CInputBuffer::Skip(std::uint64_t count) {
+bool CInputBuffer::SkipAcrossBlocks(std::uint64_t count) {
     while (count > m_nEnd - m_nPosition) {
         count -= m_nEnd - m_nPosition;
         m_nPosition = m_nEnd;

@@ -57,9 +57,8 @@ BOOL CMacroConverter::MacroToText(CInputBuffer& input, COutputBuffer& output) {
     }
     // A fragment of one to three bytes after the last record is not a record: it is dropped.
     unsigned char bytes[4];
-    char line[MacroLineCapacity];
     while (input.Read(bytes, 4) == 4)
-        output.Append(line, FormatLine(LoadLittleEndian(bytes), line));
+        output.Advance(FormatLine(LoadLittleEndian(bytes), output.Reserve(MacroLineCapacity)));
     return TRUE;
 }
 
@@ -68,9 +67,17 @@ BOOL CMacroConverter::TextToMacro(CInputBuffer& input, COutputBuffer& output) {
     MacroSignature.copy(reinterpret_cast<char*>(header), MacroSignature.size());
     output.Append(header, sizeof header);
     CString line;
-    while (input.ReadLine(line) != 0) {
+    for (;;) {
         MacroRecord record;
-        if (!ParseLine(line, record)) {
+        // Lines in the written form are read where they stand; any other goes through the
+        // line buffer and the general rules.
+        const std::string_view ahead = input.Peek(WrittenLineLookahead);
+        if (const std::size_t length =
+                ahead.size() == WrittenLineLookahead ? ParseWrittenLine(ahead.data(), record) : 0) {
+            input.Skip(length);
+        } else if (input.ReadLine(line) == 0) {
+            return TRUE;
+        } else if (!ParseLine(line, record)) {
             CString message;
             message.Format("Syntax error in line \"%s\" !", static_cast<const char*>(line));
             ShowError(message);
@@ -80,7 +87,6 @@ BOOL CMacroConverter::TextToMacro(CInputBuffer& input, COutputBuffer& output) {
         StoreLittleEndian(record, bytes);
         output.Append(bytes, 4);
     }
-    return TRUE;
 }
 
 void CMacroConverter::ShowError(const CString& text) {

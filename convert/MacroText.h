@@ -12,29 +12,79 @@
 
 #include "convert/MacroRecord.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-// Room for the longest written line, "T 2147483647\r\n".
+// Room for the longest written line, "T 2147483647\r\n", and the bytes FormatLine may store
+// behind a shorter one.
 inline constexpr std::size_t MacroLineCapacity = 16;
 
-// Writes the line of `record`, CR LF included, to `line`; returns its length.
+// Writes the line of `record`, CR LF included, to `line`, which has room for MacroLineCapacity
+// bytes; returns the line's length.
 std::size_t FormatLine(MacroRecord record, char* line);
+
+// What a byte is to the reader; one look-up instead of a chain of comparisons on every byte.
+enum MacroByteClass : unsigned char { SkippedByte = 1, TokenEndByte = 2, DigitByte = 4 };
+
+inline constexpr std::array<unsigned char, 256> MacroByteClasses = [] {
+    std::array<unsigned char, 256> classes{};
+    classes[' '] = SkippedByte | TokenEndByte;
+    classes['\b'] = SkippedByte;
+    classes['\0'] = TokenEndByte;
+    for (char byte : {'\t', '\n', '\v', '\f', '\r'})
+        classes[static_cast<unsigned char>(byte)] = TokenEndByte;
+    for (char digit = '0'; digit <= '9'; ++digit)
+        classes[static_cast<unsigned char>(digit)] = DigitByte;
+    return classes;
+}();
+
+inline bool IsByteOf(MacroByteClass byteClass, char byte) {
+    return (MacroByteClasses[static_cast<unsigned char>(byte)] & byteClass) != 0;
+}
 
 // Skips spaces and backspaces, then takes the token up to the next white space or the end of the
 // content. Returns the position of the byte that ended the token; on a white space that is not
 // skipped (a tab) the token is empty and the position stays where it was.
-const char* NextToken(const char* position, std::string_view& token);
+inline const char* NextToken(const char* position, std::string_view& token) {
+    while (IsByteOf(SkippedByte, *position))
+        ++position;
+    const char* start = position;
+    while (!IsByteOf(TokenEndByte, *position))
+        ++position;
+    token = std::string_view(start, static_cast<std::size_t>(position - start));
+    return position;
+}
 
 // True when every byte of `token` is a digit '0' to '9'; the empty token passes.
-bool IsNumber(std::string_view token);
+inline bool IsNumber(std::string_view token) {
+    for (char byte : token)
+        if (!IsByteOf(DigitByte, byte))
+            return false;
+    return true;
+}
 
 // The value of a number token modulo 2^32, so that each field's low bits are those of the exact
 // value however long the digit string.
-std::uint32_t NumberValue(std::string_view token);
+inline std::uint32_t NumberValue(std::string_view token) {
+    std::uint32_t value = 0;
+    for (char byte : token)
+        value = value * 10 + static_cast<std::uint32_t>(byte - '0');
+    return value;
+}
 
 // Reads the record of one line of text (NUL-terminated, CRs and LF removed). False when the line
 // is in error: an unknown keyword, a number that is not one, a field missing where the line ends
 // right after the previous token, or anything but white space after the last field.
 bool ParseLine(const char* line, MacroRecord& record);
+
+// The longest line ParseWrittenLine takes, "P " and 15 digits twice over with CR LF; it reads no
+// byte beyond that.
+inline constexpr std::size_t WrittenLineLookahead = 35;
+
+// Takes the record of a line at the start of `text` if that line has the written form: the
+// keyword, single spaces, numbers of 1 to 15 digits, and CR LF or LF. Returns the length of the
+// line with its end, or 0 for a line of any other form, which ParseLine then decides. Reads up to
+// WrittenLineLookahead bytes of `text`.
+std::size_t ParseWrittenLine(const char* text, MacroRecord& record);
