@@ -55,10 +55,15 @@ BOOL CMacroConverter::MacroToText(CInputBuffer& input, COutputBuffer& output) {
         ShowError("Illegal Macro Format File !");
         return FALSE;
     }
-    // A fragment of one to three bytes after the last record is not a record: it is dropped.
-    unsigned char bytes[4];
-    while (input.Read(bytes, 4) == 4)
-        output.Advance(FormatLine(LoadLittleEndian(bytes), output.Reserve(MacroLineCapacity)));
+    // Records are taken a batch at a time, each formatted straight into the output block. A
+    // fragment of one to three bytes after the last record is not a record: it is dropped.
+    constexpr std::size_t RecordBatch = 4096;
+    for (std::string_view records; (records = input.Peek(4 * RecordBatch)).size() >= 4;) {
+        const std::size_t count = records.size() / 4;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(records.data());
+        output.Advance(FormatLines(bytes, count, output.Reserve(count * MacroLineCapacity)));
+        input.Skip(4 * count);
+    }
     return TRUE;
 }
 
@@ -66,18 +71,23 @@ BOOL CMacroConverter::TextToMacro(CInputBuffer& input, COutputBuffer& output) {
     unsigned char header[MacroHeaderLength] = {};
     MacroSignature.copy(reinterpret_cast<char*>(header), MacroSignature.size());
     output.Append(header, sizeof header);
+    constexpr std::size_t TextBatch = 1 << 16;
     CString line;
     for (;;) {
+        // Lines in the written form are read where they stand, a batch at a time.
+        std::size_t count;
+        const std::size_t taken =
+            ParseWrittenLines(input.Peek(TextBatch),
+                              reinterpret_cast<unsigned char*>(output.Reserve(TextBatch)), count);
+        output.Advance(4 * count);
+        input.Skip(taken);
+        if (taken != 0)
+            continue;
+        // A line in any other form goes through the line buffer and the general rules.
         MacroRecord record;
-        // Lines in the written form are read where they stand; any other goes through the
-        // line buffer and the general rules.
-        const std::string_view ahead = input.Peek(WrittenLineLookahead);
-        if (const std::size_t length =
-                ahead.size() == WrittenLineLookahead ? ParseWrittenLine(ahead.data(), record) : 0) {
-            input.Skip(length);
-        } else if (input.ReadLine(line) == 0) {
+        if (input.ReadLine(line) == 0)
             return TRUE;
-        } else if (!ParseLine(line, record)) {
+        if (!ParseLine(line, record)) {
             CString message;
             message.Format("Syntax error in line \"%s\" !", static_cast<const char*>(line));
             ShowError(message);

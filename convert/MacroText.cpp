@@ -1,9 +1,29 @@
 #include "convert/MacroText.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 
 namespace {
+
+// What a byte is to the reader: one look-up instead of a chain of comparisons.
+enum ByteClass : unsigned char { SkippedByte = 1, TokenEndByte = 2, DigitByte = 4 };
+
+constexpr std::array<unsigned char, 256> ByteClasses = [] {
+    std::array<unsigned char, 256> classes{};
+    classes[' '] = SkippedByte | TokenEndByte;
+    classes['\b'] = SkippedByte;
+    classes['\0'] = TokenEndByte;
+    for (char byte : {'\t', '\n', '\v', '\f', '\r'})
+        classes[static_cast<unsigned char>(byte)] = TokenEndByte;
+    for (char digit = '0'; digit <= '9'; ++digit)
+        classes[static_cast<unsigned char>(digit)] = DigitByte;
+    return classes;
+}();
+
+bool IsByteOf(ByteClass byteClass, char byte) {
+    return (ByteClasses[static_cast<unsigned char>(byte)] & byteClass) != 0;
+}
 
 constexpr std::uint32_t PowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
@@ -136,6 +156,37 @@ std::size_t FormatLine(MacroRecord record, char* line) {
     return static_cast<std::size_t>(out + 2 - line);
 }
 
+std::size_t FormatLines(const unsigned char* records, std::size_t count, char* lines) {
+    char* line = lines;
+    for (std::size_t record = 0; record < count; ++record)
+        line += FormatLine(LoadLittleEndian(records + 4 * record), line);
+    return static_cast<std::size_t>(line - lines);
+}
+
+const char* NextToken(const char* position, std::string_view& token) {
+    while (IsByteOf(SkippedByte, *position))
+        ++position;
+    const char* start = position;
+    while (!IsByteOf(TokenEndByte, *position))
+        ++position;
+    token = std::string_view(start, static_cast<std::size_t>(position - start));
+    return position;
+}
+
+bool IsNumber(std::string_view token) {
+    for (char byte : token)
+        if (!IsByteOf(DigitByte, byte))
+            return false;
+    return true;
+}
+
+std::uint32_t NumberValue(std::string_view token) {
+    std::uint32_t value = 0;
+    for (char byte : token)
+        value = value * 10 + static_cast<std::uint32_t>(byte - '0');
+    return value;
+}
+
 // The end-of-line checks look at the single byte after the previous token: a blank there
 // passes even when nothing follows it, and the field then reads as an empty number, 0.
 bool ParseLine(const char* line, MacroRecord& record) {
@@ -178,4 +229,18 @@ std::size_t ParseWrittenLine(const char* text, MacroRecord& record) {
         return 0;
     record = keyword == 'T' ? MakeTRecord(first) : MakeKeyRecord(keyword == 'P', first, second);
     return static_cast<std::size_t>(end + 1 - text);
+}
+
+std::size_t ParseWrittenLines(std::string_view text, unsigned char* records, std::size_t& count) {
+    const char* line = text.data();
+    const char* const end = text.data() + text.size();
+    count = 0;
+    for (MacroRecord record; static_cast<std::size_t>(end - line) >= WrittenLineLookahead;) {
+        const std::size_t length = ParseWrittenLine(line, record);
+        if (length == 0)
+            break;
+        StoreLittleEndian(record, records + 4 * count++);
+        line += length;
+    }
+    return static_cast<std::size_t>(line - text.data());
 }

@@ -12,7 +12,6 @@
 
 #include "convert/MacroRecord.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -25,54 +24,21 @@ inline constexpr std::size_t MacroLineCapacity = 16;
 // bytes; returns the line's length.
 std::size_t FormatLine(MacroRecord record, char* line);
 
-// What a byte is to the reader; one look-up instead of a chain of comparisons on every byte.
-enum MacroByteClass : unsigned char { SkippedByte = 1, TokenEndByte = 2, DigitByte = 4 };
-
-inline constexpr std::array<unsigned char, 256> MacroByteClasses = [] {
-    std::array<unsigned char, 256> classes{};
-    classes[' '] = SkippedByte | TokenEndByte;
-    classes['\b'] = SkippedByte;
-    classes['\0'] = TokenEndByte;
-    for (char byte : {'\t', '\n', '\v', '\f', '\r'})
-        classes[static_cast<unsigned char>(byte)] = TokenEndByte;
-    for (char digit = '0'; digit <= '9'; ++digit)
-        classes[static_cast<unsigned char>(digit)] = DigitByte;
-    return classes;
-}();
-
-inline bool IsByteOf(MacroByteClass byteClass, char byte) {
-    return (MacroByteClasses[static_cast<unsigned char>(byte)] & byteClass) != 0;
-}
+// Writes the lines of `count` little-endian records from `records` to `lines`, which has room for
+// `count` times MacroLineCapacity bytes; returns the length of the lines.
+std::size_t FormatLines(const unsigned char* records, std::size_t count, char* lines);
 
 // Skips spaces and backspaces, then takes the token up to the next white space or the end of the
 // content. Returns the position of the byte that ended the token; on a white space that is not
 // skipped (a tab) the token is empty and the position stays where it was.
-inline const char* NextToken(const char* position, std::string_view& token) {
-    while (IsByteOf(SkippedByte, *position))
-        ++position;
-    const char* start = position;
-    while (!IsByteOf(TokenEndByte, *position))
-        ++position;
-    token = std::string_view(start, static_cast<std::size_t>(position - start));
-    return position;
-}
+const char* NextToken(const char* position, std::string_view& token);
 
 // True when every byte of `token` is a digit '0' to '9'; the empty token passes.
-inline bool IsNumber(std::string_view token) {
-    for (char byte : token)
-        if (!IsByteOf(DigitByte, byte))
-            return false;
-    return true;
-}
+bool IsNumber(std::string_view token);
 
 // The value of a number token modulo 2^32, so that each field's low bits are those of the exact
 // value however long the digit string.
-inline std::uint32_t NumberValue(std::string_view token) {
-    std::uint32_t value = 0;
-    for (char byte : token)
-        value = value * 10 + static_cast<std::uint32_t>(byte - '0');
-    return value;
-}
+std::uint32_t NumberValue(std::string_view token);
 
 // Reads the record of one line of text (NUL-terminated, CRs and LF removed). False when the line
 // is in error: an unknown keyword, a number that is not one, a field missing where the line ends
@@ -88,3 +54,9 @@ inline constexpr std::size_t WrittenLineLookahead = 35;
 // line with its end, or 0 for a line of any other form, which ParseLine then decides. Reads up to
 // WrittenLineLookahead bytes of `text`.
 std::size_t ParseWrittenLine(const char* text, MacroRecord& record);
+
+// Takes the lines in the written form at the start of `text`, one after the other, storing each
+// record little-endian at `records`, which has room for a record per 4 bytes of text (no line
+// is shorter). Stops at the first line of another form or where fewer than
+// WrittenLineLookahead bytes are left. Returns the length taken; `count` receives the records.
+std::size_t ParseWrittenLines(std::string_view text, unsigned char* records, std::size_t& count);
