@@ -19,6 +19,7 @@ const LargeMacro& Macro() {
 }
 
 struct Way {
+    const char* name;
     const char* source;
     const char* destination;
     std::string LargeMacro::*sourceForm;
@@ -27,7 +28,7 @@ struct Way {
 };
 
 void PrintTo(const Way& way, std::ostream* out) {
-    *out << way.source << " -> " << way.destination;
+    *out << way.source << " to " << way.destination;
 }
 
 // The size of the file in `folder` that is not one of `known`: the conversion's temporary file,
@@ -113,11 +114,13 @@ TEST_P(CrashTest, KilledConversionLeavesTheOldOrTheNewDestination) {
             << name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BothWays, CrashTest,
-    ::testing::Values(Way{"large.mac", "out.txt", &LargeMacro::binary, &LargeMacro::text,
-                          "P 1 2\r\n"},
-                      Way{"large.txt", "out.mac", &LargeMacro::text, &LargeMacro::binary,
-                          std::string("Zyl-KeyMacro\0\0\0\0\x02\x00\x01\x01", 20)}));
+INSTANTIATE_TEST_SUITE_P(BothWays, CrashTest,
+                         ::testing::Values(Way{"BinaryToText", "large.mac", "out.txt",
+                                               &LargeMacro::binary, &LargeMacro::text, "P 1 2\r\n"},
+                                           Way{"TextToBinary", "large.txt", "out.mac",
+                                               &LargeMacro::text, &LargeMacro::binary,
+                                               std::string("Zyl-KeyMacro\0\0\0\0\x02\x00\x01\x01",
+                                                           20)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
