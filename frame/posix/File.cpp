@@ -94,7 +94,7 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
     if (S_ISDIR(status.st_mode))
         return Refuse(descriptor, EISDIR, fileName, openFlags, error);
     if (named < 0 && AccessMode(openFlags) == O_RDONLY && !IsReadableByPath(status))
-        return Refuse(descriptor, EINVAL, fileName, openFlags, error); // replaced since the check
+        return Refuse(descriptor, EINVAL, fileName, openFlags, error); // swapped since the stat
     // Only a regular file has content to guard; a terminal may well be both input and output.
     if (S_ISREG(status.st_mode)) {
         if (OpenFileTable::Contains(status))
