@@ -47,9 +47,10 @@ public:
     }
 
     // Reads the next line into `line` and returns its length. A LF ends the line and is not
-    // part of it; a CR is dropped wherever it stands; every other byte, NUL included, is kept.
-    // The end of the input ends the last line. A length of 0 (an empty line, CRs only, or the
-    // end) means there are no more lines.
+    // part of it; a CR is dropped wherever it stands; every other byte is kept up to the first
+    // NUL, which is kept and ends the content: the bytes behind it are passed over. The end of
+    // the input ends the last line. A length of 0 (an empty line, CRs only, or the end) means
+    // there are no more lines.
     std::size_t ReadLine(CString& line);
 
 private:
