@@ -150,6 +150,10 @@ struct FailureCase {
     std::string message;
 };
 
+void PrintTo(const FailureCase& failureCase, std::ostream* out) {
+    *out << failureCase.name;
+}
+
 class FailureTest : public ConversionTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(FailureTest, ShowsMessageAndKeepsDestination) {
