@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <span>
 
 namespace {
 
@@ -216,18 +217,19 @@ std::size_t ParseWrittenLine(const char* text, MacroRecord& record) {
     if constexpr (std::endian::native != std::endian::little)
         return 0;
     const char keyword = text[0];
-    if ((keyword != 'T' && keyword != 'P' && keyword != 'R') || text[1] != ' ')
+    if (keyword != 'T' && keyword != 'P' && keyword != 'R')
         return 0;
-    const char* position = text + 2;
-    std::uint32_t first, second = 0;
-    if (!TakeDigits(position, first))
-        return 0;
-    if (keyword != 'T' && (*position++ != ' ' || !TakeDigits(position, second)))
-        return 0;
+    // Each field is a single space and a number: one for T, two for P and R.
+    std::uint32_t fields[2] = {};
+    const char* position = text + 1;
+    for (std::uint32_t& field : std::span(fields, keyword == 'T' ? 1 : 2))
+        if (*position++ != ' ' || !TakeDigits(position, field))
+            return 0;
     const char* end = position + (*position == '\r');
     if (*end != '\n')
         return 0;
-    record = keyword == 'T' ? MakeTRecord(first) : MakeKeyRecord(keyword == 'P', first, second);
+    record = keyword == 'T' ? MakeTRecord(fields[0])
+                            : MakeKeyRecord(keyword == 'P', fields[0], fields[1]);
     return static_cast<std::size_t>(end + 1 - text);
 }
 
