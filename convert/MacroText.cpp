@@ -141,27 +141,33 @@ inline bool TakeDigits(const char*& position, std::uint32_t& value) {
 } // namespace
 
 std::size_t FormatLine(MacroRecord record, char* line) {
-    char* out = line + 2;
-    if (IsTRecord(record)) {
-        line[0] = 'T';
-        out = WriteTValue(TValue(record), out);
-    } else {
-        line[0] = IsPressRecord(record) ? 'P' : 'R';
-        out = WriteNumber<3>(FirstOperand(record), out);
-        *out++ = ' ';
-        out = WriteNumber<5>(SecondOperand(record), out);
-    }
-    line[1] = ' ';
-    out[0] = '\r';
-    out[1] = '\n';
-    return static_cast<std::size_t>(out + 2 - line);
+    unsigned char bytes[4];
+    StoreLittleEndian(record, bytes);
+    return FormatLines(bytes, 1, line);
 }
 
+// Each line is formatted in the loop itself: a call per record would cost a tenth of the time.
 std::size_t FormatLines(const unsigned char* records, std::size_t count, char* lines) {
-    char* line = lines;
-    for (std::size_t record = 0; record < count; ++record)
-        line += FormatLine(LoadLittleEndian(records + 4 * record), line);
-    return static_cast<std::size_t>(line - lines);
+    char* out = lines;
+    for (const unsigned char* bytes = records; bytes != records + 4 * count; bytes += 4) {
+        const MacroRecord record = LoadLittleEndian(bytes);
+        char* const line = out;
+        out += 2;
+        if (IsTRecord(record)) {
+            line[0] = 'T';
+            out = WriteTValue(TValue(record), out);
+        } else {
+            line[0] = IsPressRecord(record) ? 'P' : 'R';
+            out = WriteNumber<3>(FirstOperand(record), out);
+            *out++ = ' ';
+            out = WriteNumber<5>(SecondOperand(record), out);
+        }
+        line[1] = ' ';
+        out[0] = '\r';
+        out[1] = '\n';
+        out += 2;
+    }
+    return static_cast<std::size_t>(out - lines);
 }
 
 const char* NextToken(const char* position, std::string_view& token) {

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string_view>
 
-// Room for the longest written line, "T 2147483647\r\n", and the bytes FormatLine may store
+// Room for the longest written line, "T 2147483647\r\n", and the bytes FormatLines may store
 // behind a shorter one.
 inline constexpr std::size_t MacroLineCapacity = 16;
 
@@ -24,8 +24,8 @@ inline constexpr std::size_t MacroLineCapacity = 16;
 // bytes; returns the line's length.
 std::size_t FormatLine(MacroRecord record, char* line);
 
-// Writes the lines of `count` little-endian records from `records` to `lines`, which has room for
-// `count` times MacroLineCapacity bytes; returns the length of the lines.
+// Writes the lines of `count` little-endian records from `records`, CR LF included, to `lines`,
+// which has room for `count` times MacroLineCapacity bytes; returns the length of the lines.
 std::size_t FormatLines(const unsigned char* records, std::size_t count, char* lines);
 
 // Skips spaces and backspaces, then takes the token up to the next white space or the end of the
