@@ -138,6 +138,29 @@ inline bool TakeDigits(const char*& position, std::uint32_t& value) {
     return true;
 }
 
+// Takes the line at `text` if it has the written form; returns its length with its end, or 0.
+// Each line this program writes is taken in one pass over its bytes, a few at a time, with no
+// copy; any other form is left to the general rules, so this decides nothing they would not.
+inline std::size_t TakeWrittenLine(const char* text, MacroRecord& record) {
+    if constexpr (std::endian::native != std::endian::little)
+        return 0;
+    const char keyword = text[0];
+    if (keyword != 'T' && keyword != 'P' && keyword != 'R')
+        return 0;
+    // Each field is a single space and a number: one for T, two for P and R.
+    std::uint32_t fields[2] = {};
+    const char* position = text + 1;
+    for (std::uint32_t& field : std::span(fields, keyword == 'T' ? 1 : 2))
+        if (*position++ != ' ' || !TakeDigits(position, field))
+            return 0;
+    const char* end = position + (*position == '\r');
+    if (*end != '\n')
+        return 0;
+    record = keyword == 'T' ? MakeTRecord(fields[0])
+                            : MakeKeyRecord(keyword == 'P', fields[0], fields[1]);
+    return static_cast<std::size_t>(end + 1 - text);
+}
+
 } // namespace
 
 std::size_t FormatLine(MacroRecord record, char* line) {
@@ -217,34 +240,12 @@ bool ParseLine(const char* line, MacroRecord& record) {
     return false;
 }
 
-// Each line this program writes is taken in one pass over its bytes, a few at a time, with no
-// copy; any other form is left to the rules above, so this decides nothing they would not.
-std::size_t ParseWrittenLine(const char* text, MacroRecord& record) {
-    if constexpr (std::endian::native != std::endian::little)
-        return 0;
-    const char keyword = text[0];
-    if (keyword != 'T' && keyword != 'P' && keyword != 'R')
-        return 0;
-    // Each field is a single space and a number: one for T, two for P and R.
-    std::uint32_t fields[2] = {};
-    const char* position = text + 1;
-    for (std::uint32_t& field : std::span(fields, keyword == 'T' ? 1 : 2))
-        if (*position++ != ' ' || !TakeDigits(position, field))
-            return 0;
-    const char* end = position + (*position == '\r');
-    if (*end != '\n')
-        return 0;
-    record = keyword == 'T' ? MakeTRecord(fields[0])
-                            : MakeKeyRecord(keyword == 'P', fields[0], fields[1]);
-    return static_cast<std::size_t>(end + 1 - text);
-}
-
 std::size_t ParseWrittenLines(std::string_view text, unsigned char* records, std::size_t& count) {
     const char* line = text.data();
     const char* const end = text.data() + text.size();
     count = 0;
     for (MacroRecord record; static_cast<std::size_t>(end - line) >= WrittenLineLookahead;) {
-        const std::size_t length = ParseWrittenLine(line, record);
+        const std::size_t length = TakeWrittenLine(line, record);
         if (length == 0)
             break;
         StoreLittleEndian(record, records + 4 * count++);

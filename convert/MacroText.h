@@ -45,18 +45,14 @@ std::uint32_t NumberValue(std::string_view token);
 // right after the previous token, or anything but white space after the last field.
 bool ParseLine(const char* line, MacroRecord& record);
 
-// The longest line ParseWrittenLine takes, "P " and 15 digits twice over with CR LF; it reads no
-// byte beyond that.
+// The longest line ParseWrittenLines takes, "P " and 15 digits twice over with CR LF; it reads no
+// byte of a line beyond that.
 inline constexpr std::size_t WrittenLineLookahead = 35;
 
-// Takes the record of a line at the start of `text` if that line has the written form: the
-// keyword, single spaces, numbers of 1 to 15 digits, and CR LF or LF. Returns the length of the
-// line with its end, or 0 for a line of any other form, which ParseLine then decides. Reads up to
-// WrittenLineLookahead bytes of `text`.
-std::size_t ParseWrittenLine(const char* text, MacroRecord& record);
-
-// Takes the lines in the written form at the start of `text`, one after the other, storing each
-// record little-endian at `records`, which has room for a record per 4 bytes of text (no line
-// is shorter). Stops at the first line of another form or where fewer than
-// WrittenLineLookahead bytes are left. Returns the length taken; `count` receives the records.
+// Takes the lines at the start of `text` that have the written form, one after the other: the
+// keyword, single spaces, numbers of 1 to 15 digits, and CR LF or LF. Each record is stored
+// little-endian at `records`, which has room for a record per 4 bytes of text (no line is
+// shorter). Stops at the first line of any other form, which ParseLine then decides, or where
+// fewer than WrittenLineLookahead bytes are left. Returns the length taken; `count` receives the
+// number of records.
 std::size_t ParseWrittenLines(std::string_view text, unsigned char* records, std::size_t& count);

@@ -179,13 +179,17 @@ std::optional<MacroRecord> GeneralRecord(const std::string& text) {
     return !line.empty() && ParseLine(line.c_str(), record) ? std::optional(record) : std::nullopt;
 }
 
-// What the fast reader makes of `text`, given the look-ahead it reads: the record and the length
-// it consumed, or nothing when it leaves the line to the general rules.
+// What the fast reader makes of the first line of `text`: the record and the length it took, or
+// nothing when it leaves the line to the general rules. A text of exactly the look-ahead holds
+// no second line the reader would take.
 std::optional<std::pair<MacroRecord, std::size_t>> WrittenRecord(std::string text) {
     text.resize(std::max(text.size(), WrittenLineLookahead), '9');
-    MacroRecord record;
-    const std::size_t length = ParseWrittenLine(text.data(), record);
-    return length ? std::optional(std::pair(record, length)) : std::nullopt;
+    unsigned char records[WrittenLineLookahead];
+    std::size_t count;
+    const std::size_t length =
+        ParseWrittenLines(std::string_view(text.data(), WrittenLineLookahead), records, count);
+    EXPECT_EQ(count, length ? 1u : 0u);
+    return count ? std::optional(std::pair(LoadLittleEndian(records), length)) : std::nullopt;
 }
 
 // Whatever the fast reader takes, it takes as the general rules do, and the whole line with it.
@@ -196,7 +200,7 @@ void ExpectAgreement(const std::string& text) {
     }
 }
 
-TEST(ParseWrittenLineTest, TakesEveryWrittenLine) {
+TEST(ParseWrittenLinesTest, TakesEveryWrittenLine) {
     std::mt19937 random(11);
     for (int i = 0; i < 100000; ++i) {
         char line[MacroLineCapacity];
@@ -213,7 +217,7 @@ TEST(ParseWrittenLineTest, TakesEveryWrittenLine) {
 
 // Written lines with a few bytes replaced, inserted or dropped, from the bytes that matter to
 // the rules: every near miss of the written form.
-TEST(ParseWrittenLineTest, AgreesWithGeneralRules) {
+TEST(ParseWrittenLinesTest, AgreesWithGeneralRules) {
     const char alphabet[] = {'T',  'P',  'R',  'p',  ' ', '0',    '5',  '9',
                              '\r', '\t', '\b', '\0', 'x', '\x80', '\n', '\v'};
     std::mt19937 random(5);
