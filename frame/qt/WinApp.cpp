@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QMessageBox>
 #include <QSettings>
 #include <QStandardPaths>
@@ -29,6 +30,17 @@ QString profileKey(const char* section, const char* entry) {
     return toQString(section) + QLatin1Char('/') + toQString(entry);
 }
 
+// QSettings waits for its lock file without end, and a lock that can never be taken (a folder of
+// that name, or a stale lock in a folder that cannot be written) would hang the program as it
+// exits; settings not stored are the lesser harm. A lock that cannot be made at all (no folder
+// yet) is for QSettings to meet. The probe's lock is gone again when QSettings takes its own, so
+// another instance may slip in between: it holds the lock for a moment only.
+bool profileLockHeld(const QString& path) {
+    constexpr int patienceMilliseconds = 1000;
+    QLockFile lock(path + QStringLiteral(".lock"));
+    return !lock.tryLock(patienceMilliseconds) && lock.error() == QLockFile::LockFailedError;
+}
+
 } // namespace
 
 CString CWinApp::GetProfileStringA(const char* section, const char* entry,
@@ -39,7 +51,10 @@ CString CWinApp::GetProfileStringA(const char* section, const char* entry,
 }
 
 BOOL CWinApp::WriteProfileStringA(const char* section, const char* entry, const char* value) {
-    QSettings profile(profilePath(m_strRegistryKey, m_strAppName), QSettings::IniFormat);
+    const QString path = profilePath(m_strRegistryKey, m_strAppName);
+    if (profileLockHeld(path))
+        return FALSE;
+    QSettings profile(path, QSettings::IniFormat);
     profile.setValue(profileKey(section, entry), toQString(value));
     profile.sync();
     return profile.status() == QSettings::NoError;
