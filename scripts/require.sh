@@ -7,11 +7,22 @@ set -euo pipefail
 # need -> Debian packages
 declare -A packages=(
     [build]="cmake g++ libgtest-dev"
+    [mingw]="cmake g++-mingw-w64-i686 binutils-mingw-w64-i686 googletest"
+    [wine]="wine wine32:i386 fonts-wine xvfb"
+)
+# need -> the foreign architecture its packages come from
+declare -A architectures=(
+    [wine]=i386
 )
 
 missing=()
+new_architectures=()
 for need in "$@"; do
     [[ -v packages[$need] ]] || { echo "require.sh: unknown need '$need'" >&2; exit 2; }
+    if [[ -v architectures[$need] ]] &&
+        ! dpkg --print-foreign-architectures | grep -qx "${architectures[$need]}"; then
+        new_architectures+=("${architectures[$need]}")
+    fi
     for package in ${packages[$need]}; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
             missing+=("$package")
@@ -21,6 +32,9 @@ done
 
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+for architecture in "${new_architectures[@]}"; do
+    "${as_root[@]}" dpkg --add-architecture "$architecture"
+done
 echo "Installing ${missing[*]}" >&2
 "${as_root[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
