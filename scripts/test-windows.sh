@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Cross-builds the 32-bit Windows programs and their tests in build-win32/ (or
+# $VANTREL_WIN32_BUILD_DIR) and runs the tests under Wine, in a Wine prefix of their own inside
+# the build folder and on a virtual X display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/require.sh mingw wine
+build_dir=$(realpath -m "${VANTREL_WIN32_BUILD_DIR:-build-win32}")
+
+cmake -S . -B "$build_dir" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-i686.cmake" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build_dir" --parallel "$(nproc)"
+
+# Quiet and unattended: no debug channels, no offer to install Mono or Gecko, no crash dialog.
+export WINEPREFIX=$build_dir/wineprefix WINEARCH=win32 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY
+xvfb_pid=
+finish() {
+    wineserver -k 2>/dev/null || true
+    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+}
+trap finish EXIT
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    wineboot --init
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null
+    wineserver --wait
+fi
+
+# The window tests need an X display; Xvfb writes the number of the one it found free.
+display_file=$build_dir/xvfb-display
+: >"$display_file"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+xvfb_pid=$!
+until [ -s "$display_file" ]; do
+    kill -0 "$xvfb_pid" 2>/dev/null || { echo "test-windows.sh: Xvfb did not start" >&2; exit 1; }
+    sleep 0.1
+done
+export DISPLAY=:$(cat "$display_file")
+
+# One Wine server for the whole run, so each test program starts in a fraction of a second.
+wineserver --persistent
+ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)"
