@@ -7,6 +7,8 @@
 #include "frame/SaveFile.h"
 #include "frame/String.h"
 
+class CInputBuffer;
+class COutputBuffer;
 class CWnd;
 
 class CMacroConverter {
@@ -17,6 +19,11 @@ public:
     void Convert();
 
 private:
+    // Each direction returns FALSE when it has stopped at a fault it reported.
+    BOOL MacroToText(CInputBuffer& input, COutputBuffer& output);
+    BOOL TextToMacro(CInputBuffer& input, COutputBuffer& output);
+    void ShowError(const CString& text);
+
     CString m_strInputPath;
     CString m_strOutputPath;
     CFile m_fileIn;

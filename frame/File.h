@@ -7,7 +7,8 @@
 //
 // Share modes: a file opened with shareCompat or shareExclusive admits no second opener in this
 // program while it stays open, whatever path names it (the same path, a hard link, a symbolic
-// link); on Windows the system enforces this for every process.
+// link); on Windows the system enforces this for every process. On POSIX this guards regular
+// files only: a terminal or a pipe has no content to protect and may be both input and output.
 #pragma once
 
 #include "frame/FileException.h"

@@ -10,7 +10,9 @@
 // destination that did not exist is not created.
 //
 // A destination that is not a regular file (a terminal, a pipe, a device) cannot be replaced: it
-// is opened without blocking and written straight through; Commit then only flushes.
+// is opened without blocking and written straight through; Commit then only flushes. So is a
+// path that names a stream the program already holds (on POSIX /dev/stdout or /dev/fd/N), even
+// when that stream is a redirected regular file: it is written where it stands, never replaced.
 //
 // GetFilePath() is the destination: write errors, and Commit's, raise CFileException naming it,
 // never the temporary file.
@@ -29,6 +31,6 @@ public:
 private:
     void Discard();
 
-    CString m_strTempPath; // empty when writing straight through
-    BOOL m_bCommitted = FALSE;
+    CString m_strTempPath;   // empty when writing straight through, and once committed
+    CString m_strTargetPath; // the file replaced: the destination with its links followed
 };

@@ -1,0 +1,8 @@
+// Paths that name a descriptor this program already holds: /dev/stdin, /dev/stdout, /dev/stderr
+// and /dev/fd/N. The file classes duplicate that descriptor instead of opening the path again, so
+// a stream keeps its position and flags (an appending redirection goes on appending, a redirected
+// file is written where the shell left it, not replaced) and a socket works as well as a pipe.
+#pragma once
+
+// The descriptor that `path` names, or -1 when it names none.
+int DescriptorNamedBy(const char* path);

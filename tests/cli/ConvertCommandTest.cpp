@@ -1,0 +1,244 @@
+// vantrel-convert run as a child process, the way scripts use it: arguments, standard streams
+// and exit status.
+#include "tests/frame/TempFolder.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+    int exitCode;
+    std::string output;
+    std::string errors;
+};
+
+std::string ReadAll(int descriptor) {
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(descriptor, buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, static_cast<size_t>(got));
+    return bytes;
+}
+
+// Runs the tool with `input` waiting in a pipe on its standard input. Its standard output is
+// `outputDescriptor` when one is given, else a pipe read to the end into Outcome::output.
+Outcome RunConverter(const std::vector<std::string>& arguments, const std::string& input = "",
+                     int outputDescriptor = -1) {
+    int inputPipe[2], outputPipe[2];
+    EXPECT_EQ(::pipe2(inputPipe, O_CLOEXEC), 0);
+    EXPECT_EQ(::pipe2(outputPipe, O_CLOEXEC), 0);
+    EXPECT_EQ(::write(inputPipe[1], input.data(), input.size()), ssize_t(input.size()));
+    ::close(inputPipe[1]);
+    std::FILE* errors = std::tmpfile();
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, inputPipe[0], 0);
+    posix_spawn_file_actions_adddup2(&actions,
+                                     outputDescriptor >= 0 ? outputDescriptor : outputPipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, fileno(errors), 2);
+    std::vector<char*> argv{const_cast<char*>(VANTREL_CONVERT_PATH)};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    EXPECT_EQ(::posix_spawn(&child, VANTREL_CONVERT_PATH, &actions, nullptr, argv.data(), environ),
+              0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(inputPipe[0]);
+    ::close(outputPipe[1]);
+
+    Outcome outcome{-1, ReadAll(outputPipe[0]), ""};
+    ::close(outputPipe[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::rewind(errors);
+    outcome.errors = ReadAll(fileno(errors));
+    std::fclose(errors);
+    return outcome;
+}
+
+const std::string text = "P 5 7\r\nR 255 65535\r\nT 250\r\n";
+const std::string binary = std::string("Zyl-KeyMacro\0\0\0\0", 16) +
+                           std::string("\x07\x00\x05\x01\xff\xff\xff\x00\xfa\x00\x00\x80", 12);
+const std::string usageLine = "Usage: vantrel-convert [--help] [--version] SOURCE DESTINATION\n";
+
+TEST(ConvertCommand, WrongUsageExitsWithTheUsageText) {
+    TempFolder folder;
+    const std::string source = folder / "a.txt";
+    const std::string destination = folder / "a.mac";
+    WriteBytes(source, text);
+    const std::vector<std::string> usages[] = {
+        {},
+        {source},
+        {source, destination, folder / "third"},
+        {"--bogus", source, destination},
+        {source, destination, "-h"},
+        {"--", source},
+    };
+    for (const auto& arguments : usages) {
+        const Outcome outcome = RunConverter(arguments);
+        EXPECT_EQ(outcome.exitCode, 2) << outcome.errors;
+        EXPECT_EQ(outcome.output, "");
+        EXPECT_NE(outcome.errors.find(usageLine), std::string::npos) << outcome.errors;
+    }
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"a.txt"});
+}
+
+TEST(ConvertCommand, HelpAndVersionGoToStandardOutput) {
+    const Outcome help = RunConverter({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.output.starts_with(usageLine)) << help.output;
+    EXPECT_NE(help.output.find("Zyl-KeyMacro"), std::string::npos);
+    EXPECT_NE(help.output.find("'P 5 7'"), std::string::npos);
+    EXPECT_EQ(help.errors, "");
+
+    const Outcome version = RunConverter({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.output, "vantrel-convert 1.0.1\n");
+    EXPECT_EQ(version.errors, "");
+}
+
+TEST(ConvertCommand, ConvertsBothWaysSilently) {
+    TempFolder folder;
+    WriteBytes(folder / "a.txt", text);
+    WriteBytes(folder / "a.mac", "an older macro file, replaced");
+    for (const auto& [source, destination, expected] :
+         {std::tuple{"a.txt", "a.mac", binary}, std::tuple{"a.mac", "b.txt", text}}) {
+        const Outcome outcome = RunConverter({folder / source, folder / destination});
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
+        EXPECT_EQ(outcome.output, "");
+        EXPECT_EQ(outcome.errors, "");
+        EXPECT_EQ(ReadBytes(folder / destination), expected) << destination;
+    }
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"a.mac", "a.txt", "b.txt"}));
+}
+
+// Each failure is one line on standard error, checked in order (source, destination,
+// content), and the destination stays byte for byte as it was, or absent.
+TEST(ConvertCommand, EachFailurePrintsOneLineAndLeavesTheDestination) {
+    struct Failure {
+        const char* source; // in the folder; absent when it is "missing"
+        const char* destination;
+        const char* message; // "%1" stands for the source path, "%2" for the destination's
+    };
+    const Failure failures[] = {
+        {"missing", "old.mac", "Source File %1 not found !"},
+        {"missing", "no folder/out", "Source File %1 not found !"},
+        {"a.txt", "no folder/out", "Couldn't open Source File %2 !"},
+        {"a.txt", "folder", "Couldn't open Source File %2 !"},
+        {"a.txt", "read-only", "Couldn't open Source File %2 !"},
+        {"a.txt", "a.txt", "Couldn't open Source File %2 !"},
+        {"a.txt", "hard link", "Couldn't open Source File %2 !"},
+        {"bad.txt", "read-only", "Couldn't open Source File %2 !"},
+        {"bad.txt", "old.mac", "Syntax error in line \"bogus\" !"},
+        {"signature", "old.mac", "Illegal Macro Format File !"},
+        {"short extension", "new.txt", "Illegal Macro Format File !"},
+    };
+    for (const Failure& failure : failures) {
+        TempFolder folder;
+        WriteBytes(folder / "a.txt", text);
+        WriteBytes(folder / "bad.txt", "P 5 7\r\nbogus\r\n");
+        WriteBytes(folder / "signature", "Zyl-KeyMacro");
+        WriteBytes(folder / "short extension", std::string("Zyl-KeyMacro\x08\0\0\0abc", 19));
+        WriteBytes(folder / "old.mac", binary);
+        WriteBytes(folder / "read-only", "protected");
+        ::chmod((folder / "read-only").c_str(), 0444);
+        std::filesystem::create_hard_link(folder / "a.txt", folder / "hard link");
+        std::filesystem::create_directory(folder / "folder");
+        const std::string destination = folder / failure.destination;
+        const std::string before = ReadBytes(destination);
+        const std::set<std::string> names = folder.Names();
+
+        const std::string source = folder / failure.source;
+        std::string message = failure.message;
+        if (const size_t at = message.find("%1"); at != std::string::npos)
+            message.replace(at, 2, source);
+        if (const size_t at = message.find("%2"); at != std::string::npos)
+            message.replace(at, 2, destination);
+        const Outcome outcome = RunConverter({source, destination});
+        EXPECT_EQ(outcome.exitCode, 1) << failure.source << " -> " << failure.destination;
+        EXPECT_EQ(outcome.errors, "Error: " + message + "\n");
+        EXPECT_EQ(outcome.output, "");
+        EXPECT_EQ(ReadBytes(destination), before) << failure.destination;
+        EXPECT_EQ(folder.Names(), names) << failure.source << " -> " << failure.destination;
+    }
+}
+
+// Paths and lines may hold any byte but CR and LF; they are printed as they are, and a '%' in
+// them is never taken for a format.
+TEST(ConvertCommand, MessagesCarryTheBytesAsTheyAre) {
+    TempFolder folder;
+    const std::string source = folder / "caf\xe9 100%s%n%%.txt";
+    const Outcome missing = RunConverter({source, folder / "out"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.errors, "Error: Source File " + source + " not found !\n");
+
+    const Outcome badLine = RunConverter({"-", folder / "out"}, "P 1 2\r\nP %s%n \xff\xfe\r\n");
+    EXPECT_EQ(badLine.exitCode, 1);
+    EXPECT_EQ(badLine.errors, "Error: Syntax error in line \"P %s%n \xff\xfe\" !\n");
+    EXPECT_EQ(folder.Names(), std::set<std::string>{});
+}
+
+TEST(ConvertCommand, DoubleDashEndsTheOptions) {
+    TempFolder folder;
+    const Outcome outcome = RunConverter({"--", "--version", folder / "out"});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.output, "");
+    EXPECT_EQ(outcome.errors, "Error: Source File --version not found !\n");
+
+    const Outcome dash = RunConverter({"--", "-", "-"}, text);
+    EXPECT_EQ(dash.exitCode, 0) << dash.errors;
+    EXPECT_EQ(dash.output, binary);
+}
+
+// '-' streams: standard input from a pipe, standard output to a pipe or to the file it was
+// redirected to, which is written on where it stands, not replaced.
+TEST(ConvertCommand, StreamsStandardInputAndOutput) {
+    TempFolder folder;
+    WriteBytes(folder / "a.mac", binary);
+    const Outcome fromPipe = RunConverter({"-", folder / "b.mac"}, text);
+    EXPECT_EQ(fromPipe.exitCode, 0) << fromPipe.errors;
+    EXPECT_EQ(ReadBytes(folder / "b.mac"), binary);
+
+    const Outcome toPipe = RunConverter({folder / "a.mac", "-"});
+    EXPECT_EQ(toPipe.exitCode, 0) << toPipe.errors;
+    EXPECT_EQ(toPipe.output, text);
+    EXPECT_EQ(toPipe.errors, "");
+
+    const std::string log = folder / "log";
+    WriteBytes(log, "earlier output\n");
+    struct stat before;
+    ::stat(log.c_str(), &before);
+    const int appending = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    const Outcome toFile = RunConverter({"-", "-"}, text, appending);
+    ::close(appending);
+    EXPECT_EQ(toFile.exitCode, 0) << toFile.errors;
+    EXPECT_EQ(ReadBytes(log), "earlier output\n" + binary);
+    struct stat after;
+    ::stat(log.c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"a.mac", "b.mac", "log"}));
+}
+
+// A system error (here a full disk behind standard output) is one message naming the file and
+// the system's reason.
+TEST(ConvertCommand, WriteErrorIsReportedWithTheSystemsReason) {
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    const Outcome outcome = RunConverter({"-", "-"}, text, full);
+    ::close(full);
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.errors,
+              "Error: Couldn't write File /dev/stdout: No space left on device !\n");
+}
+
+} // namespace

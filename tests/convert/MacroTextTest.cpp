@@ -1,0 +1,172 @@
+#include "convert/MacroText.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+#include <string>
+
+using namespace std::string_literals;
+
+namespace {
+
+constexpr MacroRecord P57 = 0x01050007;
+
+struct LineCase {
+    std::string line; // as ReadLine gives it: no CR, no LF, NULs kept
+    std::optional<MacroRecord> record;
+};
+
+void PrintTo(const LineCase& lineCase, std::ostream* out) {
+    *out << ::testing::PrintToString(lineCase.line);
+}
+
+class ParseLineTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(ParseLineTest, GivesRecordOrError) {
+    MacroRecord record = 0xDEADBEEF;
+    const bool parsed = ParseLine(GetParam().line.c_str(), record);
+    ASSERT_EQ(parsed, GetParam().record.has_value());
+    if (parsed) {
+        EXPECT_EQ(record, *GetParam().record);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, ParseLineTest,
+                         ::testing::Values(LineCase{"T 250", 0x800000FA}, LineCase{"P 5 7", P57},
+                                           LineCase{"R 5 7", 0x00050007},
+                                           LineCase{"R 255 65535", 0x00FFFFFF},
+                                           LineCase{"T 2147483647", 0xFFFFFFFF},
+                                           LineCase{"T 0", 0x80000000}));
+
+INSTANTIATE_TEST_SUITE_P(Blanks, ParseLineTest,
+                         ::testing::Values(LineCase{"   P 5 7", P57}, LineCase{"P 5 7   ", P57},
+                                           LineCase{"T  250", 0x800000FA}, LineCase{"\bP 5 7", P57},
+                                           LineCase{"P \b\b5 \b7", P57},
+                                           LineCase{"P\b5 7", std::nullopt},
+                                           LineCase{"\tP 5 7", std::nullopt},
+                                           LineCase{"   ", std::nullopt}));
+
+// A field that stands at the end of the line is an error; one behind a blank reads as 0.
+INSTANTIATE_TEST_SUITE_P(MissingFields, ParseLineTest,
+                         ::testing::Values(LineCase{"T", std::nullopt}, LineCase{"P", std::nullopt},
+                                           LineCase{"P 5", std::nullopt},
+                                           LineCase{"P ", std::nullopt}, LineCase{"T ", 0x80000000},
+                                           LineCase{"P 5 ", 0x01050000},
+                                           LineCase{"R 5 ", 0x00050000}));
+
+// A tab or another white space that is not skipped ends the fields: all later ones read as 0
+// and whatever stands behind it is never looked at.
+INSTANTIATE_TEST_SUITE_P(
+    OtherWhiteSpace, ParseLineTest,
+    ::testing::Values(LineCase{"P\t5\t7", 0x01000000}, LineCase{"P 5 7\tjunk", P57},
+                      LineCase{"T 5\tx", 0x80000005}, LineCase{"P 5\t7", 0x01050000},
+                      LineCase{"P 5\v7", 0x01050000}, LineCase{"T 5\fx", 0x80000005},
+                      LineCase{"T\r5", 0x80000000}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, ParseLineTest,
+    ::testing::Values(LineCase{"P 007 1", 0x01070001},
+                      LineCase{"T 000000000000000000000000000042", 0x8000002A},
+                      LineCase{"P 300 7", 0x012C0007}, LineCase{"P 5 65537", 0x01050001},
+                      LineCase{"P 256 65536", 0x01000000}, LineCase{"T 2147483648", 0x80000000},
+                      LineCase{"T 4294967297", 0x80000001},
+                      LineCase{"T 12345678901234567890", 0x80000000 | 1797196498},
+                      LineCase{"R 99999999999 99999999999999999999", 0x00FFFFFF},
+                      LineCase{"P -5 7", std::nullopt}, LineCase{"P +5 7", std::nullopt},
+                      LineCase{"P 5x 7", std::nullopt}, LineCase{"T 0x10", std::nullopt}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Keywords, ParseLineTest,
+    ::testing::Values(LineCase{"p 5 7", std::nullopt}, LineCase{"t 5", std::nullopt},
+                      LineCase{"X 1 2", std::nullopt}, LineCase{"PP 5 7", std::nullopt},
+                      LineCase{"P5 7", std::nullopt}, LineCase{"P 5 7 9", std::nullopt},
+                      LineCase{"T 250 x", std::nullopt}));
+
+// Bytes 0x80 and up are never white space; a NUL ends the content.
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, ParseLineTest,
+    ::testing::Values(LineCase{"T\xA0 5", std::nullopt}, LineCase{"P 5 7\xA0", std::nullopt},
+                      LineCase{"P 5 7 \xFF", std::nullopt}, LineCase{"P 5 7\0 junk"s, P57},
+                      LineCase{"T 25\0"
+                               "0"s,
+                               0x80000019},
+                      LineCase{"P 5\0 7"s, std::nullopt}, LineCase{"\0\0"s, std::nullopt}));
+
+struct FormatCase {
+    MacroRecord record;
+    const char* line;
+};
+
+class FormatLineTest : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(FormatLineTest, WritesCanonicalLine) {
+    char line[MacroLineCapacity];
+    EXPECT_EQ(std::string(line, FormatLine(GetParam().record, line)), GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, FormatLineTest,
+    ::testing::Values(FormatCase{P57, "P 5 7\r\n"}, FormatCase{0x00050007, "R 5 7\r\n"},
+                      FormatCase{0x7F050007, "P 5 7\r\n"}, FormatCase{0x800000FA, "T 250\r\n"},
+                      FormatCase{0x80000000, "T 0\r\n"}, FormatCase{0xFFFFFFFF, "T 2147483647\r\n"},
+                      FormatCase{0x00000000, "R 0 0\r\n"},
+                      FormatCase{0x00FFFFFF, "R 255 65535\r\n"},
+                      FormatCase{0x7FFFFFFF, "P 255 65535\r\n"},
+                      FormatCase{0x000A0064, "R 10 100\r\n"}));
+
+// Reading back a written line gives the record again, its kind normalised to 0 or 1.
+TEST(FormatLineTest, ReadsBackEveryRecord) {
+    std::mt19937 random(7);
+    for (int i = 0; i < 100000; ++i) {
+        const MacroRecord record = random();
+        char line[MacroLineCapacity];
+        const std::size_t length = FormatLine(record, line);
+        ASSERT_EQ(std::string_view(line + length - 2, 2), "\r\n");
+        line[length - 2] = '\0';
+        MacroRecord back = 0;
+        ASSERT_TRUE(ParseLine(line, back)) << line;
+        const MacroRecord normalised = IsTRecord(record) || !IsPressRecord(record)
+                                           ? record
+                                           : (record & 0x00FFFFFF) | 0x01000000;
+        ASSERT_EQ(back, normalised) << line;
+    }
+}
+
+struct TokenCase {
+    std::string line;
+    std::string token;
+    std::size_t stop; // offset of the new position
+};
+
+class NextTokenTest : public ::testing::TestWithParam<TokenCase> {};
+
+TEST_P(NextTokenTest, TakesTokenAndStops) {
+    const char* line = GetParam().line.c_str();
+    std::string_view token;
+    const char* position = NextToken(line, token);
+    EXPECT_EQ(token, GetParam().token);
+    EXPECT_EQ(position - line, static_cast<std::ptrdiff_t>(GetParam().stop));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tokens, NextTokenTest,
+                         ::testing::Values(TokenCase{"", "", 0}, TokenCase{"ab", "ab", 2},
+                                           TokenCase{"  ab c", "ab", 4}, TokenCase{"\tab", "", 0},
+                                           TokenCase{" \tab", "", 1},
+                                           TokenCase{"\b\bx\by z", "x\by", 5},
+                                           TokenCase{"ab\0cd"s, "ab", 2},
+                                           TokenCase{"\x80\xFF q", "\x80\xFF", 2},
+                                           TokenCase{"a\nb", "a", 1}, TokenCase{"a\rb", "a", 1}));
+
+TEST(IsNumberTest, DigitsOnlyAndEmptyIsZero) {
+    EXPECT_TRUE(IsNumber(""));
+    EXPECT_EQ(NumberValue(""), 0u);
+    EXPECT_TRUE(IsNumber("0123456789"));
+    EXPECT_EQ(NumberValue("0123456789"), 123456789u);
+    EXPECT_FALSE(IsNumber("12a"));
+    EXPECT_FALSE(IsNumber("-1"));
+    EXPECT_FALSE(IsNumber("1 "));
+    EXPECT_FALSE(IsNumber("\xB9")); // a superscript one in Latin-1 is no digit
+}
+
+} // namespace

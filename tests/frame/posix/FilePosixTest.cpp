@@ -1,0 +1,161 @@
+#include "frame/File.h"
+#include "frame/posix/DescriptorPath.h"
+
+#include "tests/frame/TempFolder.h"
+#include "tests/frame/posix/SystemCallFaults.h"
+
+#include <cstring>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr UINT forReading = CFile::modeRead | CFile::shareCompat | CFile::typeBinary;
+constexpr UINT forWriting = CFile::modeCreate | CFile::modeWrite | CFile::typeBinary;
+
+class CFileWithHandle : public CFile {
+public:
+    int Descriptor() const { return static_cast<int>(m_hFile); }
+};
+
+CFileException Raised(auto operation) {
+    try {
+        operation();
+    } catch (const CFileException& error) {
+        return error;
+    }
+    ADD_FAILURE() << "nothing was raised";
+    return CFileException(CFileException::reading, "", "");
+}
+
+// A FIFO without a writer must not hang the open; the file is then an ordinary blocking one
+// that a started program does not inherit.
+TEST(FilePosix, FifoWithoutWriterOpensAtOnceAndBlocksAfterwards) {
+    TempFolder folder;
+    const std::string path = folder / "fifo";
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    CFileWithHandle file;
+    ASSERT_TRUE(file.Open(path.c_str(), forReading));
+    EXPECT_EQ(::fcntl(file.Descriptor(), F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_NE(::fcntl(file.Descriptor(), F_GETFD) & FD_CLOEXEC, 0);
+    char byte;
+    EXPECT_EQ(file.Read(&byte, 1), 0u);
+}
+
+TEST(FilePosix, SymbolicLinkToAHeldFileIsRefused) {
+    TempFolder folder;
+    const std::string path = folder / "held";
+    WriteBytes(path, "content");
+    std::filesystem::create_symlink(path, folder / "link");
+    CFile held;
+    ASSERT_TRUE(held.Open(path.c_str(), forReading));
+    CFile second;
+    EXPECT_FALSE(second.Open((folder / "link").c_str(), forWriting));
+    EXPECT_EQ(ReadBytes(path), "content");
+}
+
+TEST(FilePosix, DescriptorPaths) {
+    const std::pair<const char*, int> cases[] = {
+        {"/dev/stdin", 0},    {"/dev/stdout", 1}, {"/dev/stderr", 2}, {"/dev/fd/7", 7},
+        {"/dev/fd/12", 12},   {"/dev/fd/", -1},   {"/dev/fd/7x", -1}, {"/dev/fd/-1", -1},
+        {"/dev/stdout2", -1}, {"stdout", -1},     {"/dev/fd/+3", -1}, {"/proc/self/fd/1", -1},
+    };
+    for (const auto& [path, descriptor] : cases)
+        EXPECT_EQ(DescriptorNamedBy(path), descriptor) << path;
+}
+
+// A named descriptor is shared, not reopened: reading goes on where its owner left off, and a
+// descriptor open only the other way is refused.
+TEST(FilePosix, NamedDescriptorIsReadWhereItStands) {
+    TempFolder folder;
+    const std::string path = folder / "data";
+    WriteBytes(path, "abcdef");
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(descriptor, 0);
+    ASSERT_EQ(::lseek(descriptor, 2, SEEK_SET), 2);
+    const std::string name = "/dev/fd/" + std::to_string(descriptor);
+    {
+        CFile file;
+        ASSERT_TRUE(file.Open(name.c_str(), forReading));
+        char buffer[8];
+        EXPECT_EQ(std::string(buffer, file.Read(buffer, sizeof buffer)), "cdef");
+        CFile writer;
+        EXPECT_FALSE(writer.Open(name.c_str(), forWriting));
+    }
+    EXPECT_EQ(::fcntl(descriptor, F_GETFD) >= 0, true) << "the owner's descriptor was closed";
+    ::close(descriptor);
+}
+
+TEST(FilePosix, SeekOnAPipeRaises) {
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    CFile file;
+    ASSERT_TRUE(file.Open(("/dev/fd/" + std::to_string(pipe[0])).c_str(), forReading));
+    const CFileException error = Raised([&] { file.Seek(0, CFile::begin); });
+    EXPECT_EQ(error.m_strReason, std::strerror(ESPIPE));
+    ::close(pipe[0]);
+    ::close(pipe[1]);
+}
+
+using FilePosixFaults = SystemCallFaults;
+
+// Short transfers and interrupted calls are the system's normal behaviour, not errors.
+TEST_F(FilePosixFaults, ReadAndWriteCarryOnThroughShortTransfersAndInterruptions) {
+    static int calls;
+    calls = 0;
+    g_systemCalls.write = [](int descriptor, const void* buffer, size_t count) -> ssize_t {
+        if (++calls % 2 == 0) {
+            errno = EINTR;
+            return -1;
+        }
+        return ::write(descriptor, buffer, count < 3 ? count : 3);
+    };
+    g_systemCalls.read = [](int descriptor, void* buffer, size_t count) -> ssize_t {
+        if (++calls % 2 == 0) {
+            errno = EINTR;
+            return -1;
+        }
+        return ::read(descriptor, buffer, count < 3 ? count : 3);
+    };
+    TempFolder folder;
+    const std::string path = folder / "data";
+    const std::string bytes = "The quick brown fox jumps over the lazy dog";
+    {
+        CFile file;
+        ASSERT_TRUE(file.Open(path.c_str(), forWriting));
+        file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    }
+    EXPECT_EQ(ReadBytes(path), bytes);
+    CFile file;
+    ASSERT_TRUE(file.Open(path.c_str(), forReading));
+    char buffer[64];
+    EXPECT_EQ(file.Read(buffer, sizeof buffer), bytes.size());
+    EXPECT_EQ(std::string(buffer, bytes.size()), bytes);
+}
+
+TEST_F(FilePosixFaults, ErrorsRaiseNamingTheFileAndTheSystemsReason) {
+    TempFolder folder;
+    const std::string path = folder / "data";
+    WriteBytes(path, "abc");
+    g_systemCalls.read = Fail<EIO>;
+    g_systemCalls.write = WriteUntilFull;
+    g_writableBytes = 2;
+    CFile reader;
+    ASSERT_TRUE(reader.Open(path.c_str(), forReading));
+    char buffer[4];
+    const CFileException readError = Raised([&] { reader.Read(buffer, 4); });
+    EXPECT_EQ(readError.m_operation, CFileException::reading);
+    EXPECT_EQ(readError.m_strFileName, path.c_str());
+    EXPECT_EQ(readError.m_strReason, std::strerror(EIO));
+    reader.Close();
+
+    CFile writer;
+    ASSERT_TRUE(writer.Open(path.c_str(), forWriting));
+    const CFileException writeError = Raised([&] { writer.Write("12345", 5); });
+    EXPECT_EQ(writeError.m_operation, CFileException::writing);
+    EXPECT_EQ(writeError.m_strFileName, path.c_str());
+    EXPECT_EQ(writeError.m_strReason, std::strerror(ENOSPC));
+}
+
+} // namespace

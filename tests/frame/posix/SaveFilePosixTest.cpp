@@ -1,0 +1,176 @@
+#include "frame/SaveFile.h"
+
+#include "tests/frame/TempFolder.h"
+#include "tests/frame/posix/SystemCallFaults.h"
+
+#include <cstring>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+void Save(const std::string& path, const std::string& bytes) {
+    CSaveFile file;
+    ASSERT_TRUE(file.Open(path.c_str()));
+    file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    file.Commit();
+}
+
+struct stat Status(const std::string& path) {
+    struct stat status = {};
+    EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
+    return status;
+}
+
+TEST(SaveFilePosix, ReplacedFileKeepsItsPermissionBits) {
+    TempFolder folder;
+    const std::string path = folder / "out";
+    WriteBytes(path, "old");
+    ASSERT_EQ(::chmod(path.c_str(), 0741), 0);
+    const ino_t oldInode = Status(path).st_ino;
+    Save(path, "new");
+    EXPECT_EQ(Status(path).st_mode & 07777, 0741u);
+    EXPECT_NE(Status(path).st_ino, oldInode) << "written in place, not replaced";
+    EXPECT_EQ(ReadBytes(path), "new");
+}
+
+TEST(SaveFilePosix, NewFileGetsTheUsualModeUnderTheUmask) {
+    TempFolder folder;
+    const mode_t saved = ::umask(027);
+    Save(folder / "out", "new");
+    ::umask(saved);
+    EXPECT_EQ(Status(folder / "out").st_mode & 07777, 0640u);
+}
+
+// The replacement lands where the link points, beside its target, and the link stays a link;
+// a link that points nowhere yet gets its target created.
+TEST(SaveFilePosix, SymbolicLinkIsKeptAndItsTargetReplaced) {
+    TempFolder links;
+    TempFolder targets;
+    const std::string target = targets / "target";
+    WriteBytes(target, "old");
+    std::filesystem::create_symlink(target, links / "link");
+    std::filesystem::create_symlink("link", links / "link to link");
+    std::filesystem::create_symlink(targets / "not yet", links / "dangling");
+    {
+        CSaveFile file;
+        ASSERT_TRUE(file.Open((links / "link to link").c_str()));
+        EXPECT_EQ(targets.Names().size(), 2u) << "the temporary file is not beside the target";
+        file.Write("new", 3);
+        file.Commit();
+    }
+    Save(links / "dangling", "created");
+    EXPECT_EQ(ReadBytes(target), "new");
+    EXPECT_EQ(ReadBytes(targets / "not yet"), "created");
+    EXPECT_EQ(std::filesystem::read_symlink(links / "link"), target);
+    EXPECT_EQ(std::filesystem::read_symlink(links / "link to link"), "link");
+    EXPECT_EQ(links.Names(), (std::set<std::string>{"dangling", "link", "link to link"}));
+    EXPECT_EQ(targets.Names(), (std::set<std::string>{"not yet", "target"}));
+}
+
+TEST(SaveFilePosix, SymbolicLinkToAHeldFileIsRefused) {
+    TempFolder folder;
+    const std::string path = folder / "input";
+    WriteBytes(path, "input");
+    std::filesystem::create_symlink(path, folder / "link");
+    CFile input;
+    ASSERT_TRUE(input.Open(path.c_str(), CFile::modeRead | CFile::shareCompat));
+    CSaveFile file;
+    EXPECT_FALSE(file.Open((folder / "link").c_str()));
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"input", "link"}));
+}
+
+// A pipe or a device cannot be replaced: it is written straight through, and a FIFO that no one
+// reads is refused at once instead of hanging the program.
+TEST(SaveFilePosix, StreamDestinationIsWrittenStraightThrough) {
+    TempFolder folder;
+    const std::string fifo = folder / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    {
+        CSaveFile file;
+        EXPECT_FALSE(file.Open(fifo.c_str()));
+    }
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    {
+        CSaveFile file;
+        ASSERT_TRUE(file.Open(fifo.c_str()));
+        file.Write("streamed", 8);
+        file.Commit();
+    }
+    char buffer[16];
+    EXPECT_EQ(std::string(buffer, static_cast<size_t>(::read(reader, buffer, sizeof buffer))),
+              "streamed");
+    ::close(reader);
+    EXPECT_TRUE(S_ISFIFO(Status(fifo).st_mode));
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"fifo"});
+
+    Save("/dev/null", "discarded");
+    EXPECT_TRUE(S_ISCHR(Status("/dev/null").st_mode));
+}
+
+// The command-line tool names standard output by path; redirected to a file, that file is
+// written on where the shell left it (here appending), never replaced.
+TEST(SaveFilePosix, NamedDescriptorIsWrittenWhereItStands) {
+    TempFolder folder;
+    const std::string path = folder / "redirected";
+    WriteBytes(path, "abc");
+    const ino_t inode = Status(path).st_ino;
+    const int appending = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    const int readOnly = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(appending, 0);
+    ASSERT_GE(readOnly, 0);
+    Save("/dev/fd/" + std::to_string(appending), "def");
+    CSaveFile refused;
+    EXPECT_FALSE(refused.Open(("/dev/fd/" + std::to_string(readOnly)).c_str()));
+    ::close(appending);
+    ::close(readOnly);
+    EXPECT_EQ(ReadBytes(path), "abcdef");
+    EXPECT_EQ(Status(path).st_ino, inode);
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"redirected"});
+}
+
+using SaveFilePosixFaults = SystemCallFaults;
+
+// A full disk while writing, a failed sync or a failed rename: each raises naming the
+// destination with the system's reason, and leaves it byte for byte as it was (or absent).
+TEST_F(SaveFilePosixFaults, FailureLeavesTheDestinationAsItWas) {
+    const SystemCalls system = g_systemCalls;
+    struct Fault {
+        const char* name;
+        SystemCalls calls;
+        int error;
+    };
+    SystemCalls fullDisk = system, failingSync = system, failingRename = system;
+    fullDisk.write = WriteUntilFull;
+    failingSync.fsync = Fail<EIO>;
+    failingRename.rename = Fail<EXDEV>;
+    const Fault faults[] = {
+        {"write", fullDisk, ENOSPC},
+        {"fsync", failingSync, EIO},
+        {"rename", failingRename, EXDEV},
+    };
+    for (const Fault& fault : faults) {
+        TempFolder folder;
+        const std::string existing = folder / "existing";
+        WriteBytes(existing, "the user's good file");
+        for (const std::string& path : {existing, folder / "new"}) {
+            g_writableBytes = 5;
+            g_systemCalls = fault.calls;
+            try {
+                Save(path, "0123456789");
+                ADD_FAILURE() << fault.name << ": nothing raised";
+            } catch (const CFileException& error) {
+                EXPECT_EQ(error.m_operation, CFileException::writing) << fault.name;
+                EXPECT_EQ(error.m_strFileName, path.c_str()) << fault.name;
+                EXPECT_EQ(error.m_strReason, std::strerror(fault.error)) << fault.name;
+            }
+            g_systemCalls = system;
+        }
+        EXPECT_EQ(ReadBytes(existing), "the user's good file") << fault.name;
+        EXPECT_EQ(folder.Names(), std::set<std::string>{"existing"}) << fault.name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,36 @@
+// Fixture for tests that make system calls fail on purpose: each test swaps in the calls it
+// wants, and the system's own are back in place afterwards whatever the test did.
+#pragma once
+
+#include "frame/posix/SystemCalls.h"
+
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+class SystemCallFaults : public ::testing::Test {
+protected:
+    ~SystemCallFaults() override { g_systemCalls = m_saved; }
+
+    // A write that takes `g_writableBytes` more bytes, then finds the disk full.
+    static inline size_t g_writableBytes = 0;
+    static ssize_t WriteUntilFull(int descriptor, const void* buffer, size_t count) {
+        if (g_writableBytes == 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        const size_t taken = count < g_writableBytes ? count : g_writableBytes;
+        g_writableBytes -= taken;
+        return ::write(descriptor, buffer, taken);
+    }
+
+    // Any call failing with `error`: its result and parameter types come from where it is put.
+    template <int error, typename Result, typename... Arguments>
+    static Result Fail(Arguments...) {
+        errno = error;
+        return -1;
+    }
+
+private:
+    SystemCalls m_saved = g_systemCalls;
+};
