@@ -20,7 +20,8 @@ void CMacroConverter::Convert() {
         message.Format("Source File %s not found !", static_cast<const char*>(m_strInputPath));
         return ShowError(message);
     }
-    if (!m_fileOut.Open(m_strOutputPath)) {
+    // An empty path names no file, whatever the platform's save file would make of it.
+    if (m_strOutputPath.IsEmpty() || !m_fileOut.Open(m_strOutputPath)) {
         message.Format("Couldn't open Source File %s !", static_cast<const char*>(m_strOutputPath));
         return ShowError(message);
     }
