@@ -1,0 +1,92 @@
+// Static message maps: each class that handles messages lists them in a table from message (and
+// command id) to handler, and a class's table continues in its base class's. The macros build the
+// table in the class's own scope, so handlers may be protected or private:
+//
+//   class CMyDialog : public CDialog { ... DECLARE_MESSAGE_MAP() };
+//
+//   BEGIN_MESSAGE_MAP(CMyDialog, CDialog)
+//   ON_WM_PAINT()
+//   ON_BN_CLICKED(IDC_START, OnStart)
+//   END_MESSAGE_MAP()
+#pragma once
+
+#include "frame/Types.h"
+#include "frame/WindowConstants.h"
+
+class CCmdTarget;
+
+struct MessageMapEntry {
+    UINT message;   // WM_*; a zero message ends the table
+    UINT commandId; // the control or menu command, for WM_COMMAND only
+    LRESULT (*handler)(CCmdTarget* target, WPARAM wParam, LPARAM lParam);
+};
+
+struct MessageMap {
+    const MessageMap* (*baseMap)(); // null for the root of the chain
+    const MessageMapEntry* entries;
+};
+
+// CCmdTarget: an object with a message map.
+class CCmdTarget {
+public:
+    virtual ~CCmdTarget() = default;
+
+    // Runs the first handler that this object's map chain has for `message` (and, for
+    // WM_COMMAND, the command in the low word of `wParam`), storing its result in `result`.
+    // FALSE when the chain has none.
+    BOOL OnCmdMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+
+protected:
+    static const MessageMap* GetThisMessageMap();
+    virtual const MessageMap* GetMessageMap() const { return GetThisMessageMap(); }
+};
+
+// clang-format off
+#define DECLARE_MESSAGE_MAP()                                                                      \
+protected:                                                                                         \
+    static const MessageMap* GetThisMessageMap();                                                  \
+    const MessageMap* GetMessageMap() const override { return GetThisMessageMap(); }
+
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                     \
+    const MessageMap* theClass::GetThisMessageMap() {                                              \
+        using ThisClass = theClass;                                                                \
+        using TheBaseClass = baseClass;                                                            \
+        static const MessageMapEntry entries[] = {
+
+#define END_MESSAGE_MAP()                                                                          \
+            {0, 0, nullptr}};                                                                      \
+        static const MessageMap map = {&TheBaseClass::GetThisMessageMap, entries};                 \
+        return &map;                                                                               \
+    }
+// clang-format on
+
+// WM_COMMAND from control or menu command `id`: void handler().
+#define ON_COMMAND(id, handler)                                                                    \
+    {WM_COMMAND, static_cast<UINT>(id), [](CCmdTarget* target, WPARAM, LPARAM) -> LRESULT {        \
+         static_cast<ThisClass*>(target)->handler();                                               \
+         return 0;                                                                                 \
+     }},
+
+// A push button's click arrives as its WM_COMMAND.
+#define ON_BN_CLICKED(id, handler) ON_COMMAND(id, handler)
+
+// WM_SYSCOMMAND: void OnSysCommand(UINT id, LPARAM lParam).
+#define ON_WM_SYSCOMMAND()                                                                         \
+    {WM_SYSCOMMAND, 0, [](CCmdTarget* target, WPARAM wParam, LPARAM lParam) -> LRESULT {           \
+         static_cast<ThisClass*>(target)->OnSysCommand(static_cast<UINT>(wParam), lParam);         \
+         return 0;                                                                                 \
+     }},
+
+// WM_PAINT: void OnPaint().
+#define ON_WM_PAINT()                                                                              \
+    {WM_PAINT, 0, [](CCmdTarget* target, WPARAM, LPARAM) -> LRESULT {                              \
+         static_cast<ThisClass*>(target)->OnPaint();                                               \
+         return 0;                                                                                 \
+     }},
+
+// WM_QUERYDRAGICON: HCURSOR OnQueryDragIcon(), the cursor shown while the minimised window is
+// dragged.
+#define ON_WM_QUERYDRAGICON()                                                                      \
+    {WM_QUERYDRAGICON, 0, [](CCmdTarget* target, WPARAM, LPARAM) -> LRESULT {                      \
+         return reinterpret_cast<LRESULT>(static_cast<ThisClass*>(target)->OnQueryDragIcon());     \
+     }},
