@@ -14,23 +14,17 @@ cmake --build "$build_dir" --parallel "$(nproc)"
 # Quiet and unattended: no debug channels, no offer to install Mono or Gecko, no crash dialog.
 export WINEPREFIX=$build_dir/wineprefix WINEARCH=win32 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY
 xvfb_pid=
 finish() {
     wineserver -k 2>/dev/null || true
     [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
 }
 trap finish EXIT
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    wineboot --init
-    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null
-    wineserver --wait
-fi
 
 # The window tests need an X display; Xvfb writes the number of the one it found free.
 display_file=$build_dir/xvfb-display
 : >"$display_file"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
 xvfb_pid=$!
 until [ -s "$display_file" ]; do
     kill -0 "$xvfb_pid" 2>/dev/null || { echo "test-windows.sh: Xvfb did not start" >&2; exit 1; }
@@ -38,6 +32,13 @@ until [ -s "$display_file" ]; do
 done
 export DISPLAY=:$(cat "$display_file")
 
-# One Wine server for the whole run, so each test program starts in a fraction of a second.
-wineserver --persistent
+# One Wine server and one set of Wine's own services for the whole run, so each test program
+# starts in a fraction of a second. The services keep the descriptors of the program that
+# started them, so that one gets none that a test's output goes through, or CTest would wait
+# for them to close.
+mkdir -p "$WINEPREFIX"
+wineserver --persistent >/dev/null 2>&1
+[ -f "$WINEPREFIX/system.reg" ] || wineboot --init >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+
 ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)"

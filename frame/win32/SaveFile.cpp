@@ -100,7 +100,6 @@ CSaveFile::~CSaveFile() {
 
 BOOL CSaveFile::Open(const char* destination, CFileException* error) {
     Discard();
-    m_bCommitted = FALSE;
     m_strFileName = destination;
     HANDLE device;
     DWORD reason = ProbeDestination(destination, device);
@@ -124,10 +123,8 @@ BOOL CSaveFile::Open(const char* destination, CFileException* error) {
 }
 
 void CSaveFile::Commit() {
-    if (m_strTempPath.IsEmpty()) { // written straight through: a device keeps no file to flush
-        m_bCommitted = TRUE;
+    if (m_strTempPath.IsEmpty()) // written straight through: a device keeps no file to flush
         return;
-    }
     if (!FlushFileBuffers(AsHandle(m_hFile)))
         Raise(m_strFileName, GetLastError());
     CFile::Close();
@@ -136,7 +133,6 @@ void CSaveFile::Commit() {
     else
         ReplaceDestination(m_strTempPath, m_strFileName);
     m_strTempPath.Empty();
-    m_bCommitted = TRUE;
 }
 
 void CSaveFile::Discard() {
