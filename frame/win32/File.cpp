@@ -2,6 +2,7 @@
 // itself refuses a second open of a file that is open here, from this process or any other.
 #include "frame/File.h"
 
+#include "frame/win32/StandardStream.h"
 #include "frame/win32/SystemMessage.h"
 
 #include <windows.h>
@@ -23,8 +24,10 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
     const bool writing = (openFlags & modeWrite) != 0;
     const DWORD access = writing ? GENERIC_WRITE : GENERIC_READ;
     const DWORD creation = (openFlags & modeCreate) ? CREATE_ALWAYS : OPEN_EXISTING;
-    const HANDLE file =
-        CreateFileA(fileName, access, 0, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD stream = StandardStreamNamedBy(fileName);
+    const HANDLE file = stream ? DuplicateStandardStream(stream)
+                               : CreateFileA(fileName, access, 0, nullptr, creation,
+                                             FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         if (error)
             *error = CFileException(writing ? CFileException::writing : CFileException::reading,

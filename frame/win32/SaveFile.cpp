@@ -3,6 +3,7 @@
 // there is nothing to replace.
 #include "frame/SaveFile.h"
 
+#include "frame/win32/StandardStream.h"
 #include "frame/win32/SystemMessage.h"
 
 #include <windows.h>
@@ -100,6 +101,8 @@ CSaveFile::~CSaveFile() {
 
 BOOL CSaveFile::Open(const char* destination, CFileException* error) {
     Discard();
+    if (StandardStreamNamedBy(destination)) // a stream has nothing to replace
+        return CFile::Open(destination, modeWrite, error);
     m_strFileName = destination;
     HANDLE device;
     DWORD reason = ProbeDestination(destination, device);
