@@ -1,0 +1,178 @@
+#!/usr/bin/env python3
+"""Draws Vantrel's icon, a key cap carrying two arrows (one conversion each way), in the standard
+16-colour palette: res/icons/vantrel-<size>.png for the hicolor sizes and res/vantrel.ico with
+the 32x32 and 16x16 4-bit images that Windows uses. The outputs are committed; run this only
+after changing the artwork."""
+
+import struct
+import zlib
+from pathlib import Path
+
+# The standard 16-colour palette, in the order of the Windows 4-bit palette.
+PALETTE = [
+    (0x00, 0x00, 0x00), (0x80, 0x00, 0x00), (0x00, 0x80, 0x00), (0x80, 0x80, 0x00),
+    (0x00, 0x00, 0x80), (0x80, 0x00, 0x80), (0x00, 0x80, 0x80), (0xC0, 0xC0, 0xC0),
+    (0x80, 0x80, 0x80), (0xFF, 0x00, 0x00), (0x00, 0xFF, 0x00), (0xFF, 0xFF, 0x00),
+    (0x00, 0x00, 0xFF), (0xFF, 0x00, 0xFF), (0x00, 0xFF, 0xFF), (0xFF, 0xFF, 0xFF),
+]
+BLACK, GRAY, SILVER, WHITE, NAVY, BLUE, TEAL = (PALETTE[i] for i in (0, 8, 7, 15, 4, 12, 6))
+TRANSPARENT = None
+
+PNG_SIZES = (16, 32, 48, 64, 128, 256)
+ICO_SIZES = (32, 16)
+SAMPLES = 8  # per pixel and axis
+
+# At 16x16 the drawing is placed by hand, pixel by pixel, so the arrow heads stay sharp.
+HAND_PLACED_16 = [
+    "..KKKKKKKKKKKK..",
+    ".KGGGGGGGGGGGGK.",
+    "KGGWWWWWWWWWWGGK",
+    "KGGSSSSSNSSSSGGK",
+    "KGGSSSSSNNSSSGGK",
+    "KGGSNNNNNNNSSGGK",
+    "KGGSSSSSNNSSSGGK",
+    "KGGSSSSSNSSSSGGK",
+    "KGGSSSSTSSSSSGGK",
+    "KGGSSSTTSSSSSGGK",
+    "KGGSSTTTTTTTSGGK",
+    "KGGSSSTTSSSSSGGK",
+    "KGGSSSSTSSSSSGGK",
+    "KGGGGGGGGGGGGGGK",
+    ".KGGGGGGGGGGGGK.",
+    "..KKKKKKKKKKKK..",
+]
+
+
+def inside_rounded_rect(x, y, left, top, right, bottom, radius):
+    if not (left <= x < right and top <= y < bottom):
+        return False
+    cx = min(max(x, left + radius), right - radius)
+    cy = min(max(y, top + radius), bottom - radius)
+    return (x - cx) ** 2 + (y - cy) ** 2 <= radius ** 2
+
+
+def inside_arrow(x, y, tail, tip, middle, shaft, head):
+    """A horizontal arrow from x = tail to x = tip around y = middle; `shaft` and `head` are
+    half heights. The head is as long as it is high."""
+    direction = 1 if tip > tail else -1
+    along = (x - tail) * direction
+    length = abs(tip - tail)
+    if along < 0 or along > length:
+        return False
+    head_start = length - head
+    if along < head_start:
+        return abs(y - middle) <= shaft
+    return abs(y - middle) <= head - (along - head_start)
+
+
+def colour_at(x, y, size):
+    """The artwork in coordinates of a square of side `size` pixels."""
+    line = max(1.0, size / 24)  # outline width: at least a pixel
+    edge = size * 0.04
+    if not inside_rounded_rect(x, y, edge, edge, size - edge, size - edge, size * 0.16):
+        return TRANSPARENT
+    if not inside_rounded_rect(x, y, edge + line, edge + line, size - edge - line,
+                               size - edge - line, size * 0.16 - line):
+        return BLACK
+    # The cap's top face sits high, leaving a deeper grey side at the bottom.
+    face = (size * 0.16, size * 0.12, size * 0.84, size * 0.74)
+    if not inside_rounded_rect(x, y, *face, size * 0.09):
+        return GRAY
+    if y < face[1] + line and x < face[2] - size * 0.09:
+        return WHITE
+    shaft, head = size * 0.05, size * 0.15
+    left, right = size * 0.24, size * 0.76
+    if inside_arrow(x, y, left, right, size * 0.31, shaft, head):
+        return NAVY
+    if inside_arrow(x, y, right, left, size * 0.55, shaft, head):
+        return TEAL
+    return SILVER
+
+
+def nearest(colour):
+    return min(range(16), key=lambda i: sum((a - b) ** 2 for a, b in zip(PALETTE[i], colour)))
+
+
+def render(size):
+    """Rows of palette indices, None for transparent pixels."""
+    if size == 16:
+        letters = {".": None, "K": BLACK, "G": GRAY, "S": SILVER, "W": WHITE, "N": NAVY,
+                   "T": TEAL}
+        return [[None if letters[c] is None else PALETTE.index(letters[c]) for c in row]
+                for row in HAND_PLACED_16]
+    rows = []
+    for row in range(size):
+        pixels = []
+        for column in range(size):
+            opaque, total = 0, [0, 0, 0]
+            for sy in range(SAMPLES):
+                for sx in range(SAMPLES):
+                    colour = colour_at(column + (sx + 0.5) / SAMPLES, row + (sy + 0.5) / SAMPLES,
+                                       size)
+                    if colour is not TRANSPARENT:
+                        opaque += 1
+                        total = [t + c for t, c in zip(total, colour)]
+            if opaque * 2 < SAMPLES * SAMPLES:
+                pixels.append(None)
+            else:
+                pixels.append(nearest([t / opaque for t in total]))
+        rows.append(pixels)
+    return rows
+
+
+def png(rows):
+    """An 8-bit indexed PNG: the 16 colours and a 17th, transparent entry."""
+    size = len(rows)
+    raw = b"".join(b"\0" + bytes(16 if p is None else p for p in row) for row in rows)
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+
+    palette = b"".join(bytes(c) for c in PALETTE) + b"\0\0\0"
+    return (b"\x89PNG\r\n\x1a\n" +
+            chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 3, 0, 0, 0)) +
+            chunk(b"PLTE", palette) + chunk(b"tRNS", b"\xff" * 16 + b"\0") +
+            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def ico_image(rows):
+    """A 4-bit device-independent bitmap with its AND mask, as icon files hold them."""
+    size = len(rows)
+    colour_row = (size // 2 + 3) // 4 * 4
+    mask_row = (size // 8 + 3) // 4 * 4
+    colours, mask = b"", b""
+    for row in reversed(rows):  # bottom-up
+        nibbles = [0 if p is None else p for p in row]
+        line = bytes(nibbles[i] << 4 | nibbles[i + 1] for i in range(0, size, 2))
+        colours += line.ljust(colour_row, b"\0")
+        bits = 0
+        for p in row:
+            bits = bits << 1 | (p is None)
+        mask += bits.to_bytes(size // 8, "big").ljust(mask_row, b"\0")
+    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 4, 0, len(colours) + len(mask),
+                         0, 0, 16, 0)
+    palette = b"".join(bytes((b, g, r, 0)) for r, g, b in PALETTE)
+    return header + palette + colours + mask
+
+
+def ico(images):
+    directory = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    entries, data = b"", b""
+    for size, image in images:
+        entries += struct.pack("<BBBBHHII", size, size, 16, 0, 1, 4, len(image), offset + len(data))
+        data += image
+    return directory + entries + data
+
+
+def main():
+    here = Path(__file__).resolve().parent
+    rendered = {size: render(size) for size in PNG_SIZES}
+    for size in PNG_SIZES:
+        (here / "icons" / f"vantrel-{size}.png").write_bytes(png(rendered[size]))
+    (here / "vantrel.ico").write_bytes(ico([(size, ico_image(rendered[size])) for size in ICO_SIZES]))
+
+
+if __name__ == "__main__":
+    main()
