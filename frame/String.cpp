@@ -27,7 +27,9 @@ CString& CString::operator+=(char byte) {
     return *this;
 }
 
-void CString::Append(const char* bytes, int length) { m_text.append(bytes, static_cast<size_t>(length)); }
+void CString::Append(const char* bytes, int length) {
+    m_text.append(bytes, static_cast<size_t>(length));
+}
 
 void CString::Format(const char* format, ...) {
     va_list arguments;

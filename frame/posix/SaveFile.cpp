@@ -93,7 +93,7 @@ BOOL CSaveFile::Open(const char* destination, CFileException* error) {
             *error = CFileException(CFileException::writing, destination, std::strerror(why));
         return FALSE;
     };
-    if (!exists && reason != ENOENT)
+    if (!exists && (reason != ENOENT || *destination == '\0'))
         return refuse(reason);
     if (exists && S_ISDIR(status.st_mode))
         return refuse(EISDIR);

@@ -58,8 +58,8 @@ TEST(SaveFile, RefusesADestinationItCouldNotWriteAndTouchesNothing) {
     ASSERT_TRUE(input.Open(held.c_str(), CFile::modeRead | CFile::shareCompat));
     const std::set<std::string> before = folder.Names();
 
-    for (const std::string& path :
-         {folder / "missing folder/out", folder / "folder", readOnly, held, folder / "held link"}) {
+    for (const std::string& path : {folder / "missing folder/out", folder / "folder", readOnly,
+                                    held, folder / "held link", std::string()}) {
         CSaveFile file;
         CFileException error(CFileException::reading, "", "");
         EXPECT_FALSE(file.Open(path.c_str(), &error)) << path;

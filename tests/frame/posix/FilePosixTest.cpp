@@ -140,7 +140,7 @@ TEST_F(FilePosixFaults, ErrorsRaiseNamingTheFileAndTheSystemsReason) {
     WriteBytes(path, "abc");
     g_systemCalls.read = Fail<EIO>;
     g_systemCalls.write = WriteUntilFull;
-    g_writableBytes = 2;
+    m_nWritableBytes = 2;
     CFile reader;
     ASSERT_TRUE(reader.Open(path.c_str(), forReading));
     char buffer[4];

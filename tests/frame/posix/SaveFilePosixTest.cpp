@@ -156,7 +156,7 @@ TEST_F(SaveFilePosixFaults, FailureLeavesTheDestinationAsItWas) {
         const std::string existing = folder / "existing";
         WriteBytes(existing, "the user's good file");
         for (const std::string& path : {existing, folder / "new"}) {
-            g_writableBytes = 5;
+            m_nWritableBytes = 5;
             g_systemCalls = fault.calls;
             try {
                 Save(path, "0123456789");

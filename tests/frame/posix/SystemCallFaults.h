@@ -12,15 +12,15 @@ class SystemCallFaults : public ::testing::Test {
 protected:
     ~SystemCallFaults() override { g_systemCalls = m_saved; }
 
-    // A write that takes `g_writableBytes` more bytes, then finds the disk full.
-    static inline size_t g_writableBytes = 0;
+    // A write that takes `m_nWritableBytes` more bytes, then finds the disk full.
+    static inline size_t m_nWritableBytes = 0;
     static ssize_t WriteUntilFull(int descriptor, const void* buffer, size_t count) {
-        if (g_writableBytes == 0) {
+        if (m_nWritableBytes == 0) {
             errno = ENOSPC;
             return -1;
         }
-        const size_t taken = count < g_writableBytes ? count : g_writableBytes;
-        g_writableBytes -= taken;
+        const size_t taken = count < m_nWritableBytes ? count : m_nWritableBytes;
+        m_nWritableBytes -= taken;
         return ::write(descriptor, buffer, taken);
     }
 

@@ -1,0 +1,169 @@
+#include "frame/qt/DialogWindow.h"
+
+#include "frame/Dialog.h"
+#include "frame/WindowStyles.h"
+#include "frame/qt/Icons.h"
+#include "frame/qt/ResourceTable.h"
+#include "frame/qt/Text.h"
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QShortcut>
+
+#include <cstring>
+
+namespace {
+
+// The id of the controls that the code never addresses.
+constexpr int unaddressed = -1;
+
+// "MS Sans Serif" is not found on Linux desktops; the desktop's sans font takes its place.
+QFont dialogFont(const DialogTemplate& dialogTemplate) {
+    QFont font(QStringLiteral("Sans Serif"), dialogTemplate.pointSize);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+Qt::WindowFlags dialogWindowFlags(UINT style) {
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (style & WS_SYSMENU)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (style & WS_MINIMIZEBOX)
+        flags |= Qt::WindowMinimizeButtonHint;
+    return flags;
+}
+
+void setTabStop(QWidget* widget, UINT style) {
+    widget->setFocusPolicy(style & WS_TABSTOP ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+} // namespace
+
+DialogWindow::DialogWindow(CDialog& dialog, const DialogTemplate& dialogTemplate, QWidget* owner)
+    : QDialog(owner, dialogWindowFlags(dialogTemplate.style)), m_dialog(dialog),
+      m_nStyle(dialogTemplate.style) {
+    setWindowTitle(toQString(dialogTemplate.caption));
+    setFont(dialogFont(dialogTemplate));
+    // Windows' dialog base units: the average width of the letters and the font's height.
+    const QFontMetrics metrics(font());
+    const int letters = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    m_nBaseUnitX = (letters / 26 + 1) / 2;
+    m_nBaseUnitY = metrics.height();
+    setFixedSize(pixelRect(0, 0, dialogTemplate.width, dialogTemplate.height).size());
+    createControls(dialogTemplate);
+    if (m_nStyle & WS_SYSMENU) {
+        m_pWindowMenu = new QMenu(this);
+        resetWindowMenu();
+        auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
+        connect(shortcut, &QShortcut::activated, this,
+                [this] { openWindowMenu(mapToGlobal(QPoint(0, 0))); });
+    }
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this,
+            [this] { m_dialog.SendMessageA(WM_COMMAND, ID_HELP, 0); });
+}
+
+// Dialog units to pixels, rounded as Windows' MapDialogRect does.
+QRect DialogWindow::pixelRect(int x, int y, int width, int height) const {
+    auto horizontal = [this](int units) { return (units * m_nBaseUnitX + 2) / 4; };
+    auto vertical = [this](int units) { return (units * m_nBaseUnitY + 4) / 8; };
+    return QRect(horizontal(x), vertical(y), horizontal(width), vertical(height));
+}
+
+void DialogWindow::createControls(const DialogTemplate& dialogTemplate) {
+    for (int index = 0; index < dialogTemplate.controlCount; ++index) {
+        const ControlTemplate& control = dialogTemplate.controls[index];
+        QWidget* widget = createControl(control);
+        widget->setGeometry(pixelRect(control.x, control.y, control.width, control.height));
+        if (control.id != unaddressed) {
+            widget->setObjectName(QString::number(control.id));
+            m_controls.insert(control.id, widget);
+        }
+        m_tabOrder.append(widget);
+    }
+}
+
+QWidget* DialogWindow::createControl(const ControlTemplate& control) {
+    if (std::strcmp(control.className, "Edit") == 0) {
+        auto* edit = new QLineEdit(this);
+        edit->setFrame(control.style & WS_BORDER);
+        setTabStop(edit, control.style);
+        return edit;
+    }
+    if (std::strcmp(control.className, "Button") == 0) {
+        auto* button = new QPushButton(toQString(control.text.text), this);
+        button->setDefault((control.style & 0xF) == BS_DEFPUSHBUTTON);
+        setTabStop(button, control.style);
+        connect(button, &QPushButton::clicked, this, [this, id = control.id, button] {
+            m_dialog.SendMessageA(WM_COMMAND, static_cast<WPARAM>(id & 0xFFFF),
+                                  reinterpret_cast<LPARAM>(button));
+        });
+        return button;
+    }
+    auto* label = new QLabel(this);
+    if ((control.style & 0x1F) == SS_ICON) {
+        const int size = CDialog::GetSystemMetrics(SM_CXICON);
+        if (const QIcon* icon = iconOf(loadIcon(control.text.iconId)))
+            label->setPixmap(icon->pixmap(size, size));
+    } else {
+        label->setTextFormat(Qt::PlainText);
+        label->setText(toQString(control.text.text));
+    }
+    return label;
+}
+
+void DialogWindow::focusFirstControl() {
+    for (QWidget* widget : m_tabOrder) {
+        if (widget->focusPolicy() & Qt::TabFocus) {
+            widget->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+void DialogWindow::resetWindowMenu() {
+    m_pWindowMenu->clear();
+    auto addCommand = [this](const QString& text, UINT command) {
+        m_pWindowMenu->addAction(text)->setData(command);
+    };
+    if (m_nStyle & WS_MINIMIZEBOX)
+        addCommand(tr("Mi&nimize"), SC_MINIMIZE);
+    addCommand(tr("&Close"), SC_CLOSE);
+}
+
+void DialogWindow::openWindowMenu(const QPoint& position) {
+    // The command runs once the menu has closed, so a dialog it opens is not under the menu.
+    if (QAction* chosen = m_pWindowMenu->exec(position))
+        m_dialog.SendMessageA(WM_SYSCOMMAND, chosen->data().toUInt(), 0);
+}
+
+void DialogWindow::reject() {
+    m_dialog.SendMessageA(WM_COMMAND, IDCANCEL, 0);
+}
+
+// The close box asks, as on Windows, through the window menu's Close; the dialog ends only when
+// a handler calls EndDialog.
+void DialogWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    m_dialog.SendMessageA(WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void DialogWindow::contextMenuEvent(QContextMenuEvent* event) {
+    if (m_pWindowMenu)
+        openWindowMenu(event->globalPos());
+}
+
+void DialogWindow::paintEvent(QPaintEvent*) {
+    m_dialog.SendMessageA(WM_PAINT, 0, 0);
+}
+
+QWidget* DialogWindow::of(CWnd* window) {
+    auto* dialog = dynamic_cast<CDialog*>(window);
+    return dialog ? of(dialog->GetSafeHwnd()) : nullptr;
+}

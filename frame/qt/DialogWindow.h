@@ -1,0 +1,60 @@
+// DialogWindow: the QDialog that a CDialog runs in, built from its dialog template. It turns
+// what happens to the window into the messages of the CDialog's map: a button's click into
+// WM_COMMAND, Esc into IDCANCEL, the close box into SC_CLOSE, painting into WM_PAINT, and the
+// window menu's commands into WM_SYSCOMMAND.
+//
+// The window system of X11 offers no window menu that a program can extend, so the dialog
+// keeps its own: Minimize (with a minimise box) and Close, opened with Alt+Space or a right click
+// on the dialog.
+#pragma once
+
+#include "frame/Types.h"
+
+#include <QDialog>
+#include <QHash>
+
+class CDialog;
+class CWnd;
+class QMenu;
+struct ControlTemplate;
+struct DialogTemplate;
+
+class DialogWindow : public QDialog {
+public:
+    DialogWindow(CDialog& dialog, const DialogTemplate& dialogTemplate, QWidget* owner);
+
+    // The window of a running dialog, or null.
+    static QWidget* of(CWnd* window);
+    static DialogWindow* of(HWND window) { return reinterpret_cast<DialogWindow*>(window); }
+    HWND handle() { return reinterpret_cast<HWND>(this); }
+
+    // The control of template id `id`, or null.
+    QWidget* control(int id) const { return m_controls.value(id); }
+    // The window menu, or null for a template without WS_SYSMENU.
+    QMenu* windowMenu() const { return m_pWindowMenu; }
+    void resetWindowMenu();
+
+    // Puts the focus on the first control that the Tab key reaches.
+    void focusFirstControl();
+
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void createControls(const DialogTemplate& dialogTemplate);
+    QWidget* createControl(const ControlTemplate& control);
+    QRect pixelRect(int x, int y, int width, int height) const;
+    void openWindowMenu(const QPoint& position);
+
+    CDialog& m_dialog;
+    UINT m_nStyle;
+    int m_nBaseUnitX = 0; // the dialog font's average character width
+    int m_nBaseUnitY = 0; // and height, in pixels
+    QHash<int, QWidget*> m_controls;
+    QList<QWidget*> m_tabOrder;
+    QMenu* m_pWindowMenu = nullptr;
+};

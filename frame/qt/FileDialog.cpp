@@ -1,0 +1,101 @@
+// CFileDialog on QFileDialog. The flags that Qt's dialog lacks are checked when the user
+// confirms, before the dialog closes, as the Windows dialog does.
+#include "frame/FileDialog.h"
+
+#include "frame/WinThread.h"
+#include "frame/qt/DialogWindow.h"
+#include "frame/qt/Text.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace {
+
+class FileDialogWindow : public QFileDialog {
+public:
+    FileDialogWindow(QWidget* owner, UINT flags) : QFileDialog(owner), m_nFlags(flags) {}
+
+    void accept() override {
+        const QFileInfo chosen(selectedFiles().value(0));
+        if (!chosen.isDir() && !acceptable(chosen))
+            return;
+        QFileDialog::accept();
+    }
+
+private:
+    bool acceptable(const QFileInfo& chosen) {
+        const QString name = QDir::toNativeSeparators(chosen.filePath());
+        if ((m_nFlags & OFN_PATHMUSTEXIST) && !chosen.dir().exists()) {
+            QMessageBox::warning(
+                this, windowTitle(),
+                tr("%1\nPath does not exist.\nCheck the path and try again.").arg(name));
+            return false;
+        }
+        if ((m_nFlags & OFN_FILEMUSTEXIST) && !chosen.exists()) {
+            QMessageBox::warning(
+                this, windowTitle(),
+                tr("%1\nFile not found.\nCheck the file name and try again.").arg(name));
+            return false;
+        }
+        if ((m_nFlags & OFN_CREATEPROMPT) && !chosen.exists())
+            return QMessageBox::question(
+                       this, windowTitle(),
+                       tr("%1 does not exist.\nDo you want to create it?").arg(name)) ==
+                   QMessageBox::Yes;
+        return true;
+    }
+
+    UINT m_nFlags;
+};
+
+// "Description|pattern|...||" to Qt's "Description (pattern)" entries. Windows' "*.*" matches
+// every name, with a dot or without, which is Qt's "*".
+QStringList nameFilters(const CString& filter) {
+    const QStringList parts = toQString(filter).split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype index = 0; index + 1 < parts.size() && !parts[index].isEmpty(); index += 2) {
+        QStringList patterns = parts[index + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& pattern : patterns)
+            if (pattern == QLatin1String("*.*"))
+                pattern = QStringLiteral("*");
+        QString description = parts[index];
+        if (description.endsWith(QLatin1Char(')')) && description.contains(QLatin1Char('(')))
+            description.truncate(description.lastIndexOf(QLatin1Char('(')));
+        filters.append(description.trimmed() + QStringLiteral(" (") +
+                       patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
+    }
+    return filters;
+}
+
+} // namespace
+
+int CFileDialog::DoModal() {
+    FileDialogWindow dialog(DialogWindow::of(m_pParentWnd ? m_pParentWnd : AfxGetMainWnd()),
+                            m_ofn.Flags);
+    if (m_bOpenFileDialog) {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(m_ofn.Flags & OFN_FILEMUSTEXIST ? QFileDialog::ExistingFile
+                                                           : QFileDialog::AnyFile);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !(m_ofn.Flags & OFN_OVERWRITEPROMPT));
+    }
+    const QStringList filters = nameFilters(m_strFilter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(
+            filters.value(static_cast<qsizetype>(m_ofn.nFilterIndex) - 1, filters.first()));
+    }
+    if (!m_strDefaultExtension.IsEmpty())
+        dialog.setDefaultSuffix(toQString(m_strDefaultExtension));
+    if (!m_strFileName.IsEmpty())
+        dialog.selectFile(toQString(m_strFileName));
+    if (dialog.exec() != QDialog::Accepted)
+        return IDCANCEL;
+    m_strPathName = toCString(dialog.selectedFiles().value(0));
+    if (!filters.isEmpty())
+        m_ofn.nFilterIndex = static_cast<UINT>(filters.indexOf(dialog.selectedNameFilter()) + 1);
+    return IDOK;
+}

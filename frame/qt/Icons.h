@@ -1,0 +1,14 @@
+// Icons by handle: an HICON of the Qt backend points at a QIcon that lives as long as the
+// application.
+#pragma once
+
+#include "frame/Types.h"
+
+#include <QIcon>
+
+// Icon resource `id`, loaded once; null when the program has no such icon.
+HICON loadIcon(UINT id);
+
+inline const QIcon* iconOf(HICON icon) {
+    return reinterpret_cast<const QIcon*>(icon);
+}

@@ -1,0 +1,43 @@
+// The program's resources as the Qt backend reads them: the dialog templates and strings of
+// res/Resources.def, and the files of each icon. res/ResourceTable.cpp provides them.
+#pragma once
+
+#include "frame/Types.h"
+
+// A control's text, or for an icon static the id of its icon.
+struct ControlText {
+    constexpr ControlText(const char* text) : text(text) {}
+    constexpr ControlText(int iconId) : iconId(static_cast<UINT>(iconId)) {}
+
+    const char* text = "";
+    UINT iconId = 0;
+};
+
+struct ControlTemplate {
+    ControlText text;
+    int id;
+    const char* className; // "Static", "Edit" or "Button"
+    UINT style;
+    int x, y, width, height; // dialog units
+};
+
+struct DialogTemplate {
+    UINT id;
+    int x, y, width, height; // dialog units
+    const char* caption;
+    UINT style;
+    UINT extendedStyle;
+    int pointSize;
+    const char* typeface;
+    const ControlTemplate* controls; // in tab order
+    int controlCount;
+};
+
+// Null when the program has no such resource.
+const DialogTemplate* FindDialogTemplate(UINT id);
+const char* FindString(UINT id);
+// The files of icon `id` at its sizes, ending in null; null when there is no such icon.
+const char* const* FindIconFiles(UINT id);
+
+// The program's help, shown for the help command.
+const char* HelpText();

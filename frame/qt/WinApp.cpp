@@ -1,0 +1,70 @@
+// The application on Qt Widgets: the entry makes the QApplication; the profile is an INI file
+// through QSettings.
+#include "frame/WinApp.h"
+
+#include "frame/qt/DialogWindow.h"
+#include "frame/qt/Icons.h"
+#include "frame/qt/ResourceTable.h"
+#include "frame/qt/Text.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <optional>
+
+namespace {
+
+// $XDG_CONFIG_HOME (by default ~/.config), then the organisation's folder, then <app>.ini.
+QString profilePath(const CString& registryKey, const CString& appName) {
+    QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (!registryKey.IsEmpty())
+        path += QLatin1Char('/') + toQString(registryKey);
+    return path + QLatin1Char('/') + toQString(appName) + QStringLiteral(".ini");
+}
+
+QString profileKey(const char* section, const char* entry) {
+    return toQString(section) + QLatin1Char('/') + toQString(entry);
+}
+
+} // namespace
+
+CString CWinApp::GetProfileStringA(const char* section, const char* entry,
+                                   const char* defaultValue) {
+    const QSettings profile(profilePath(m_strRegistryKey, m_strAppName), QSettings::IniFormat);
+    const QVariant value = profile.value(profileKey(section, entry));
+    return value.isValid() ? toCString(value.toString()) : CString(defaultValue);
+}
+
+BOOL CWinApp::WriteProfileStringA(const char* section, const char* entry, const char* value) {
+    QSettings profile(profilePath(m_strRegistryKey, m_strAppName), QSettings::IniFormat);
+    profile.setValue(profileKey(section, entry), toQString(value));
+    profile.sync();
+    return profile.status() == QSettings::NoError;
+}
+
+HICON CWinApp::LoadIconA(UINT id) const {
+    return loadIcon(id);
+}
+
+void CWinApp::OnHelp() {
+    QMessageBox::information(DialogWindow::of(m_pMainWnd), toQString(m_strAppName),
+                             QString::fromUtf8(HelpText()));
+}
+
+int AfxWinMain(int argc, char* argv[]) {
+    CWinApp* application = AfxGetApp();
+    if (!application)
+        return 1;
+    std::optional<QApplication> qtApplication;
+    if (!QApplication::instance())
+        qtApplication.emplace(argc, argv);
+    if (application->m_strAppName.IsEmpty() && argc > 0)
+        application->m_strAppName =
+            toCString(QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName());
+    if (!application->InitInstance())
+        return 0;
+    return QApplication::exec();
+}

@@ -1,0 +1,38 @@
+// CConverterDialog: the main window. It holds the Source and Destination paths, browses for
+// each with the file type of one side preselecting the opposite type on the other, converts in
+// either direction, and keeps both paths in the profile from one run to the next.
+#pragma once
+
+#include "frame/Dialog.h"
+#include "res/resource.h"
+
+class CConverterDialog : public CDialog {
+public:
+    enum { IDD = IDD_CONVERTER };
+
+    explicit CConverterDialog(CWnd* pParent = nullptr);
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnCancel() override;
+
+    void OnSysCommand(UINT nID, LPARAM lParam);
+    void OnPaint();
+    HCURSOR OnQueryDragIcon();
+    void OnBrowseSource();
+    void OnBrowseDestination();
+    void OnSourceToDest();
+    void OnDestToSource();
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void AddAboutToWindowMenu();
+
+    CString m_strDestination;
+    CString m_strSource;
+    HICON m_hIcon;
+    int m_nSourceFilter = 1;
+    int m_nDestFilter = 2;
+};
