@@ -40,15 +40,6 @@ HWND WindowOf(CWnd* window) {
 }
 } // namespace
 
-BEGIN_MESSAGE_MAP(CDialog, CCmdTarget)
-ON_COMMAND(IDOK, OnOK)
-ON_COMMAND(IDCANCEL, OnCancel)
-END_MESSAGE_MAP()
-
-CDialog::CDialog(UINT templateId, CWnd* parent) : m_nTemplateId(templateId), m_pParentWnd(parent) {}
-
-CDialog::~CDialog() = default;
-
 int CDialog::DoModal() {
     CWnd* owner = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
     const INT_PTR result = DialogBoxParamA(ResourceModule(), MAKEINTRESOURCEA(m_nTemplateId),
@@ -60,12 +51,6 @@ int CDialog::DoModal() {
 
 void CDialog::EndDialog(int result) {
     ::EndDialog(m_hWnd, result);
-}
-
-BOOL CDialog::UpdateData(BOOL saveAndValidate) {
-    CDataExchange exchange(this, saveAndValidate);
-    DoDataExchange(&exchange);
-    return TRUE;
 }
 
 int CDialog::MessageBoxA(const char* text, const char* caption, UINT type) {
@@ -112,59 +97,22 @@ int CDialog::GetSystemMetrics(int index) {
     return ::GetSystemMetrics(index);
 }
 
-LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+// The dialog manager's handling, which is the dialog class's own window procedure, after two
+// messages of MFC's: WM_INITDIALOG runs OnInitDialog and centres the dialog unless it placed
+// itself, and F1's WM_HELP becomes the help command.
+LRESULT CDialog::Default(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         RECT placed;
         GetWindowRect(m_hWnd, &placed);
         const BOOL result = OnInitDialog();
         RECT now;
         GetWindowRect(m_hWnd, &now);
-        if (EqualRect(&placed, &now)) // unless OnInitDialog placed the dialog itself
+        if (EqualRect(&placed, &now))
             CentreWindow(m_hWnd);
         return result;
     }
-    // F1 asks for the framework's help command, which the application handles.
-    if (message == WM_HELP) {
-        message = WM_COMMAND;
-        wParam = ID_HELP;
-        lParam = 0;
-    }
-    LRESULT result = 0;
-    if (OnCmdMsg(message, wParam, lParam, &result))
-        return result;
-    // Commands the dialog does not handle go on to the application, as the help command does.
-    CWinApp* app = AfxGetApp();
-    if (message == WM_COMMAND && app && app->OnCmdMsg(message, wParam, lParam, &result))
-        return result;
-    return Default(message, wParam, lParam);
-}
-
-BOOL CDialog::OnInitDialog() {
-    UpdateData(FALSE);
-    return TRUE;
-}
-
-void CDialog::DoDataExchange(CDataExchange*) {}
-
-void CDialog::OnOK() {
-    if (UpdateData(TRUE))
-        EndDialog(IDOK);
-}
-
-void CDialog::OnCancel() {
-    EndDialog(IDCANCEL);
-}
-
-void CDialog::OnSysCommand(UINT id, LPARAM lParam) {
-    Default(WM_SYSCOMMAND, id, lParam);
-}
-
-void CDialog::OnPaint() {
-    Default(WM_PAINT, 0, 0);
-}
-
-// The dialog class's own window procedure is the dialog manager's handling.
-LRESULT CDialog::Default(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_HELP)
+        return SendMessageA(WM_COMMAND, ID_HELP);
     const auto dialogManager = reinterpret_cast<WNDPROC>(GetClassLongPtrA(m_hWnd, GCLP_WNDPROC));
     return CallWindowProcA(dialogManager, m_hWnd, message, wParam, lParam);
 }

@@ -3,6 +3,7 @@
 #include "frame/WinApp.h"
 
 #include "frame/Dialog.h"
+#include "frame/qt/ResourceTable.h" // HelpText(), the help of every backend
 #include "frame/win32/Module.h"
 
 #include <windows.h>
@@ -13,15 +14,6 @@
 #include <string>
 
 namespace {
-CWinApp* g_pApp = nullptr;
-
-constexpr const char* helpText =
-    "Converts keyboard-macro files between their binary form (*.mac) and a text form (*.txt) "
-    "that holds one record a line, such as \"P 5 7\" or \"T 250\".\n\n"
-    "Type or browse for a Source and a Destination file, then press \"Src -> Dest\" or "
-    "\"Dest -> Src\". The file that is read decides the direction: a binary macro file is "
-    "written out as text, any other file is read as text and written out as a binary macro "
-    "file. The destination is replaced only when the conversion succeeds.";
 
 // The executable's file name without folder and extension: a copy of the program under another
 // name is another application, with settings of its own.
@@ -47,27 +39,6 @@ CString SectionKey(const CString& registryKey, const CString& appName, const cha
     return key;
 }
 } // namespace
-
-CWinApp::CWinApp(const char* appName) : m_strAppName(appName) {
-    g_pApp = this;
-}
-
-CWinApp::~CWinApp() {
-    if (g_pApp == this)
-        g_pApp = nullptr;
-}
-
-CWinApp* AfxGetApp() {
-    return g_pApp;
-}
-
-BOOL CWinApp::InitInstance() {
-    return TRUE;
-}
-
-void CWinApp::SetRegistryKey(const char* registryKey) {
-    m_strRegistryKey = registryKey;
-}
 
 CString CWinApp::GetProfileStringA(const char* section, const char* entry,
                                    const char* defaultValue) {
@@ -109,7 +80,7 @@ HICON CWinApp::LoadIconA(UINT id) const {
 
 void CWinApp::OnHelp() {
     const auto* owner = dynamic_cast<CDialog*>(m_pMainWnd);
-    ::MessageBoxA(owner ? owner->m_hWnd : nullptr, helpText, m_strAppName, MB_ICONINFORMATION);
+    ::MessageBoxA(owner ? owner->m_hWnd : nullptr, HelpText(), m_strAppName, MB_ICONINFORMATION);
 }
 
 int AfxWinMain(int, char*[]) {
