@@ -62,7 +62,7 @@ protected:
 };
 
 TEST_F(ConverterProgramTest, FirstRunShowsTheEmptyDialogCentredWithTheFocusInSource) {
-    RunningProgram program(BuiltProgram());
+    RunningProgram program(BuiltFile(VANTREL_EXE));
     struct Control {
         int id;
         const char* className;
@@ -108,7 +108,7 @@ TEST_F(ConverterProgramTest, ConvertsBothWaysBetweenTheFields) {
     const std::string text = m_folder / "a.txt";
     const std::string macro = m_folder / "a.mac";
     WriteBytes(text, "P 5 7\r\nT 250\r\n");
-    RunningProgram program(BuiltProgram());
+    RunningProgram program(BuiltFile(VANTREL_EXE));
     program.SetText(IDC_SOURCE, text);
     program.SetText(IDC_DESTINATION, macro);
     ASSERT_TRUE(program.Click(IDC_SOURCE_TO_DEST));
@@ -126,7 +126,7 @@ TEST_F(ConverterProgramTest, ConvertsBothWaysBetweenTheFields) {
 TEST_F(ConverterProgramTest, EnterInEitherFieldConvertsSourceToDestination) {
     const std::string text = m_folder / "a.txt";
     WriteBytes(text, "T 1\r\n");
-    RunningProgram program(BuiltProgram());
+    RunningProgram program(BuiltFile(VANTREL_EXE));
     program.SetText(IDC_SOURCE, text);
     for (int field : {IDC_SOURCE, IDC_DESTINATION}) {
         const std::string macro = m_folder / ("from field " + std::to_string(field) + ".mac");
@@ -151,7 +151,7 @@ TEST_F(ConverterProgramTest, FailuresShowTheirTextInAnErrorBoxAndLeaveTheDestina
         {faulty, destination, "Syntax error in line \"X 1\" !"},
         {destination, destination, "Couldn't open Source File " + destination + " !"},
     };
-    RunningProgram program(BuiltProgram());
+    RunningProgram program(BuiltFile(VANTREL_EXE));
     for (const Case& test : cases) {
         SCOPED_TRACE(test.message);
         WriteBytes(destination, "kept as it was");
@@ -172,8 +172,16 @@ TEST_F(ConverterProgramTest, FailuresShowTheirTextInAnErrorBoxAndLeaveTheDestina
     }
 }
 
+TEST_F(ConverterProgramTest, WindowMenuEndsWithASeparatorAndTheAboutEntry) {
+    RunningProgram program(BuiltFile(VANTREL_EXE));
+    const std::string menu = program.WindowMenu();
+    const std::string ending = "-\n0x0010 &About Vantrel...\n";
+    ASSERT_GT(menu.size(), ending.size()) << menu; // the standard entries come first
+    EXPECT_EQ(menu.substr(menu.size() - ending.size()), ending) << menu;
+}
+
 TEST_F(ConverterProgramTest, WindowMenuCommandsOpenTheAboutBoxOverTheDialog) {
-    RunningProgram program(BuiltProgram());
+    RunningProgram program(BuiltFile(VANTREL_EXE));
     for (WPARAM command : {IDM_ABOUT, IDM_ABOUT | 0xF}) {
         SCOPED_TRACE(command);
         PostMessageA(program.Dialog(), WM_SYSCOMMAND, command, 0);
@@ -197,7 +205,7 @@ TEST_F(ConverterProgramTest, WindowMenuCommandsOpenTheAboutBoxOverTheDialog) {
 
 TEST_F(ConverterProgramTest, LeavingStoresThePathsAndTheNextStartShowsThem) {
     {
-        RunningProgram program(BuiltProgram());
+        RunningProgram program(BuiltFile(VANTREL_EXE));
         program.SetText(IDC_SOURCE, "C:\\macros\\a b.mac");
         program.SetText(IDC_DESTINATION, " a.txt ");
         program.PostClick(IDCANCEL);
@@ -206,7 +214,7 @@ TEST_F(ConverterProgramTest, LeavingStoresThePathsAndTheNextStartShowsThem) {
     EXPECT_EQ(Setting("Vantrel", "Source"), "C:\\macros\\a b.mac");
     EXPECT_EQ(Setting("Vantrel", "Destination"), " a.txt ");
     {
-        RunningProgram program(BuiltProgram());
+        RunningProgram program(BuiltFile(VANTREL_EXE));
         EXPECT_EQ(program.Text(IDC_SOURCE), "C:\\macros\\a b.mac");
         EXPECT_EQ(program.Text(IDC_DESTINATION), " a.txt ");
         // The close box leaves the same way as Exit.
@@ -219,10 +227,10 @@ TEST_F(ConverterProgramTest, LeavingStoresThePathsAndTheNextStartShowsThem) {
 
 TEST_F(ConverterProgramTest, ACopyUnderAnotherNameHasSettingsOfItsOwn) {
     const std::string copy = m_folder / "Renamed.exe";
-    std::filesystem::copy_file(BuiltProgram(), copy);
+    std::filesystem::copy_file(BuiltFile(VANTREL_EXE), copy);
     ForgetSettings("Renamed");
     {
-        RunningProgram program(BuiltProgram());
+        RunningProgram program(BuiltFile(VANTREL_EXE));
         program.SetText(IDC_SOURCE, "original.mac");
         program.PostClick(IDCANCEL);
         ASSERT_TRUE(program.WaitForExit());

@@ -9,8 +9,7 @@ constexpr const char* converterCaption = "Keyboard Macro to Text Converter";
 constexpr UINT waitMilliseconds = 20000;
 } // namespace
 
-std::string BuiltProgram() {
-    std::string path = VANTREL_EXE;
+std::string BuiltFile(std::string path) {
     if (!path.empty() && path.front() == '/')
         path.insert(0, "Z:");
     std::replace(path.begin(), path.end(), '/', '\\');
@@ -89,4 +88,46 @@ HWND RunningProgram::FindDialog(const char* caption) const {
             return window;
     }
     return nullptr;
+}
+
+namespace {
+// Runs `function`, an address in the program, there on a thread of its own.
+DWORD RunInProgram(HANDLE process, LPTHREAD_START_ROUTINE function, void* parameter) {
+    const HANDLE thread = CreateRemoteThread(process, nullptr, 0, function, parameter, 0, nullptr);
+    DWORD exitCode = 0;
+    if (thread && WaitForSingleObject(thread, waitMilliseconds) == WAIT_OBJECT_0)
+        GetExitCodeThread(thread, &exitCode);
+    if (thread)
+        CloseHandle(thread);
+    return exitCode;
+}
+} // namespace
+
+// The probe library is loaded into the program by a thread that starts at LoadLibraryA, which
+// is at the same address in every process; its function is then at the same offset from the
+// library's start as it is here.
+std::string RunningProgram::WindowMenu() const {
+    const std::string probe = BuiltFile(VANTREL_WINDOW_MENU_PROBE);
+    constexpr size_t listingSize = 4096;
+    char* remote = static_cast<char*>(
+        VirtualAllocEx(m_process.hProcess, nullptr, listingSize, MEM_COMMIT, PAGE_READWRITE));
+    if (!remote)
+        return "(no memory in the program)";
+    WriteProcessMemory(m_process.hProcess, remote, probe.c_str(), probe.size() + 1, nullptr);
+    auto* loadLibrary = reinterpret_cast<LPTHREAD_START_ROUTINE>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "LoadLibraryA")));
+    const DWORD remoteProbe = RunInProgram(m_process.hProcess, loadLibrary, remote);
+    const HMODULE localProbe = LoadLibraryA(probe.c_str());
+    const auto* describe =
+        reinterpret_cast<const char*>(GetProcAddress(localProbe, "DescribeWindowMenu"));
+    std::string listing(listingSize, '\0');
+    if (remoteProbe && describe) {
+        auto* remoteDescribe = reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<void*>(
+            remoteProbe + (describe - reinterpret_cast<char*>(localProbe))));
+        RunInProgram(m_process.hProcess, remoteDescribe, remote);
+        ReadProcessMemory(m_process.hProcess, remote, listing.data(), listingSize, nullptr);
+    }
+    VirtualFreeEx(m_process.hProcess, remote, 0, MEM_RELEASE);
+    listing.resize(listing.find('\0'));
+    return listing;
 }

@@ -34,6 +34,10 @@ public:
     // Whether the program has ended within a while.
     BOOL WaitForExit() const;
 
+    // The converter dialog's window menu as the program itself sees it, one line an entry: "-"
+    // for a separator, otherwise the command in hexadecimal and the text.
+    std::string WindowMenu() const;
+
     static std::string WindowText(HWND window);
     static std::string ClassName(HWND window);
 
@@ -44,8 +48,8 @@ private:
     HWND m_hDialog = nullptr;
 };
 
-// Vantrel.exe as built, named for the Windows side: Wine shows the build machine's root as Z:.
-std::string BuiltProgram();
+// A file of the build, named for the Windows side: Wine shows the build machine's root as Z:.
+std::string BuiltFile(std::string path);
 
 // Polls `condition` every few milliseconds for up to a generous while (Wine under load is slow).
 template <typename Condition>
