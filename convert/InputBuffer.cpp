@@ -19,7 +19,7 @@ void AppendWithoutCarriageReturns(CString& line, const char* first, const char* 
 CInputBuffer::CInputBuffer(Reader read, std::size_t capacity)
     : m_read(std::move(read)), m_buffer(capacity) {}
 
-std::string_view CInputBuffer::Peek(std::size_t count) {
+std::string_view CInputBuffer::PeekAcrossBlocks(std::size_t count) {
     while (m_nEnd - m_nPosition < count && Refill()) {
     }
     return {m_buffer.data() + m_nPosition, std::min(count, m_nEnd - m_nPosition)};
@@ -37,7 +37,7 @@ std::size_t CInputBuffer::ReadAcrossBlocks(void* bytes, std::size_t count) {
     return copied;
 }
 
-bool CInputBuffer::Skip(std::uint64_t count) {
+bool CInputBuffer::SkipAcrossBlocks(std::uint64_t count) {
     while (count > m_nEnd - m_nPosition) {
         count -= m_nEnd - m_nPosition;
         m_nPosition = m_nEnd;
@@ -50,11 +50,19 @@ bool CInputBuffer::Skip(std::uint64_t count) {
 
 std::size_t CInputBuffer::ReadLine(CString& line) {
     line.Empty();
+    bool contentEnded = false;
     do {
         const char* first = m_buffer.data() + m_nPosition;
         const char* last = m_buffer.data() + m_nEnd;
         const auto* lf = static_cast<const char*>(std::memchr(first, '\n', last - first));
-        AppendWithoutCarriageReturns(line, first, lf ? lf : last);
+        const char* end = lf ? lf : last;
+        // The content ends at a NUL: what follows is never looked at, so it is not kept either,
+        // and a flood of NULs without a line end (a file of zeros, /dev/zero) takes no memory.
+        if (!contentEnded) {
+            const auto* nul = static_cast<const char*>(std::memchr(first, '\0', end - first));
+            AppendWithoutCarriageReturns(line, first, nul ? nul + 1 : end);
+            contentEnded = nul != nullptr;
+        }
         if (lf) {
             m_nPosition = static_cast<std::size_t>(lf + 1 - m_buffer.data());
             break;

@@ -23,7 +23,11 @@ public:
 
     // The next `count` bytes (at most the capacity), or all that remain when fewer; nothing is
     // consumed.
-    std::string_view Peek(std::size_t count);
+    std::string_view Peek(std::size_t count) {
+        if (m_nEnd - m_nPosition < count)
+            return PeekAcrossBlocks(count);
+        return {m_buffer.data() + m_nPosition, count};
+    }
 
     // Copies up to `count` bytes to `bytes`; returns how many, fewer only at the end.
     std::size_t Read(void* bytes, std::size_t count) {
@@ -35,16 +39,24 @@ public:
     }
 
     // Passes over `count` bytes; false when the input ends first.
-    bool Skip(std::uint64_t count);
+    bool Skip(std::uint64_t count) {
+        if (m_nEnd - m_nPosition < count)
+            return SkipAcrossBlocks(count);
+        m_nPosition += static_cast<std::size_t>(count);
+        return true;
+    }
 
     // Reads the next line into `line` and returns its length. A LF ends the line and is not
-    // part of it; a CR is dropped wherever it stands; every other byte, NUL included, is kept.
-    // The end of the input ends the last line. A length of 0 (an empty line, CRs only, or the
-    // end) means there are no more lines.
+    // part of it; a CR is dropped wherever it stands; every other byte is kept up to the first
+    // NUL, which is kept and ends the content: the bytes behind it are passed over. The end of
+    // the input ends the last line. A length of 0 (an empty line, CRs only, or the end) means
+    // there are no more lines.
     std::size_t ReadLine(CString& line);
 
 private:
+    std::string_view PeekAcrossBlocks(std::size_t count);
     std::size_t ReadAcrossBlocks(void* bytes, std::size_t count);
+    bool SkipAcrossBlocks(std::uint64_t count);
 
     // Moves the unread bytes to the front and reads more behind them; false when none came.
     bool Refill();

@@ -20,8 +20,7 @@ void CMacroConverter::Convert() {
         message.Format("Source File %s not found !", static_cast<const char*>(m_strInputPath));
         return ShowError(message);
     }
-    // An empty path names no file, whatever the platform's save file would make of it.
-    if (m_strOutputPath.IsEmpty() || !m_fileOut.Open(m_strOutputPath)) {
+    if (!m_fileOut.Open(m_strOutputPath)) {
         message.Format("Couldn't open Source File %s !", static_cast<const char*>(m_strOutputPath));
         return ShowError(message);
     }
@@ -55,11 +54,15 @@ BOOL CMacroConverter::MacroToText(CInputBuffer& input, COutputBuffer& output) {
         ShowError("Illegal Macro Format File !");
         return FALSE;
     }
-    // A fragment of one to three bytes after the last record is not a record: it is dropped.
-    unsigned char bytes[4];
-    char line[MacroLineCapacity];
-    while (input.Read(bytes, 4) == 4)
-        output.Append(line, FormatLine(LoadLittleEndian(bytes), line));
+    // Records are taken a batch at a time, each formatted straight into the output block. A
+    // fragment of one to three bytes after the last record is not a record: it is dropped.
+    constexpr std::size_t RecordBatch = 4096;
+    for (std::string_view records; (records = input.Peek(4 * RecordBatch)).size() >= 4;) {
+        const std::size_t count = records.size() / 4;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(records.data());
+        output.Advance(FormatLines(bytes, count, output.Reserve(count * MacroLineCapacity)));
+        input.Skip(4 * count);
+    }
     return TRUE;
 }
 
@@ -67,9 +70,22 @@ BOOL CMacroConverter::TextToMacro(CInputBuffer& input, COutputBuffer& output) {
     unsigned char header[MacroHeaderLength] = {};
     MacroSignature.copy(reinterpret_cast<char*>(header), MacroSignature.size());
     output.Append(header, sizeof header);
+    constexpr std::size_t TextBatch = 1 << 16;
     CString line;
-    while (input.ReadLine(line) != 0) {
+    for (;;) {
+        // Lines in the written form are read where they stand, a batch at a time.
+        std::size_t count;
+        const std::size_t taken =
+            ParseWrittenLines(input.Peek(TextBatch),
+                              reinterpret_cast<unsigned char*>(output.Reserve(TextBatch)), count);
+        output.Advance(4 * count);
+        input.Skip(taken);
+        if (taken != 0)
+            continue;
+        // A line in any other form goes through the line buffer and the general rules.
         MacroRecord record;
+        if (input.ReadLine(line) == 0)
+            return TRUE;
         if (!ParseLine(line, record)) {
             CString message;
             message.Format("Syntax error in line \"%s\" !", static_cast<const char*>(line));
@@ -80,7 +96,6 @@ BOOL CMacroConverter::TextToMacro(CInputBuffer& input, COutputBuffer& output) {
         StoreLittleEndian(record, bytes);
         output.Append(bytes, 4);
     }
-    return TRUE;
 }
 
 void CMacroConverter::ShowError(const CString& text) {

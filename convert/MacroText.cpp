@@ -1,25 +1,77 @@
 #include "convert/MacroText.h"
 
+#include <array>
+#include <bit>
+#include <cstring>
+#include <span>
+
 namespace {
 
-char* WriteNumber(std::uint32_t value, char* out) {
-    char digits[10];
-    char* first = digits + sizeof digits;
-    do {
-        *--first = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    for (; first != digits + sizeof digits; ++first)
-        *out++ = *first;
-    return out;
+// What a byte is to the reader: one look-up instead of a chain of comparisons.
+enum ByteClass : unsigned char { SkippedByte = 1, TokenEndByte = 2, DigitByte = 4 };
+
+constexpr std::array<unsigned char, 256> ByteClasses = [] {
+    std::array<unsigned char, 256> classes{};
+    classes[' '] = SkippedByte | TokenEndByte;
+    classes['\b'] = SkippedByte;
+    classes['\0'] = TokenEndByte;
+    for (char byte : {'\t', '\n', '\v', '\f', '\r'})
+        classes[static_cast<unsigned char>(byte)] = TokenEndByte;
+    for (char digit = '0'; digit <= '9'; ++digit)
+        classes[static_cast<unsigned char>(digit)] = DigitByte;
+    return classes;
+}();
+
+bool IsByteOf(ByteClass byteClass, char byte) {
+    return (ByteClasses[static_cast<unsigned char>(byte)] & byteClass) != 0;
 }
 
-bool IsSkipped(char byte) {
-    return byte == ' ' || byte == '\b';
+constexpr std::uint32_t PowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+
+// The eight decimal digits of `value` (below 10^8), leading zeros included, as ASCII bytes with
+// the first digit in the lowest byte. A few multiplications on one word split it into four-digit,
+// then two-digit, then one-digit lanes, where a division per digit would cost far more.
+inline std::uint64_t EightDigits(std::uint32_t value) {
+    const std::uint64_t quads = value / 10000 | std::uint64_t{value % 10000} << 32;
+    const std::uint64_t hundreds = (quads * 10486 >> 20) & 0x0000007F0000007F;
+    const std::uint64_t pairs = hundreds | (quads - hundreds * 100) << 16;
+    const std::uint64_t tens = (pairs * 103 >> 10) & 0x000F000F000F000F;
+    return (tens | (pairs - tens * 10) << 8) | 0x3030303030303030;
 }
 
-bool EndsToken(char byte) {
-    return byte == '\0' || byte == ' ' || (byte >= '\t' && byte <= '\r');
+// Stores the eight bytes of `word`, the lowest first, in one store on a little-endian machine.
+inline void StoreBytes(std::uint64_t word, char* out) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, &word, 8);
+    } else {
+        for (int byte = 0; byte < 8; ++byte)
+            out[byte] = static_cast<char>(word >> 8 * byte);
+    }
+}
+
+// Writes `value`, of at most `MaxDigits` (up to 8) digits, without leading zeros. Stores eight
+// bytes whatever the length, and counts the digits without a branch: with records of every
+// kind and size mixed, mispredicted branches would cost more than the work itself.
+template <int MaxDigits>
+inline char* WriteNumber(std::uint32_t value, char* out) {
+    int count = 1;
+    for (int digits = 1; digits < MaxDigits; ++digits)
+        count += value >= PowersOfTen[digits];
+    StoreBytes(EightDigits(value) >> 8 * (8 - count), out);
+    return out + count;
+}
+
+// A T value has up to ten digits: those above the low eight go first.
+inline char* WriteTValue(std::uint32_t value, char* out) {
+    const std::uint32_t high = value / 100000000;
+    if (high == 0)
+        return WriteNumber<8>(value, out);
+    const bool oneDigit = high < 10;
+    out[0] = static_cast<char>('0' + (oneDigit ? high : high / 10));
+    out[1] = static_cast<char>('0' + high % 10);
+    out += oneDigit ? 1 : 2;
+    StoreBytes(EightDigits(value % 100000000), out);
+    return out + 8;
 }
 
 // Takes a number token into `value`; false when the token is not a number.
@@ -37,31 +89,115 @@ bool AtLastToken(const char* position) {
     return token.empty();
 }
 
+// The written form is read eight bytes at a time; these helpers see a word as the bytes that
+// stand in memory from its lowest byte up, as on a little-endian machine.
+std::uint64_t LoadWord(const char* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    return word;
+}
+
+// The high bit of each byte of `word` that is not an ASCII digit.
+std::uint64_t NonDigitBytes(std::uint64_t word) {
+    const std::uint64_t highNibbleWrong = (word & 0xF0F0F0F0F0F0F0F0) ^ 0x3030303030303030;
+    const std::uint64_t lowNibbleOverNine =
+        ((word & 0x0F0F0F0F0F0F0F0F) + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0;
+    const std::uint64_t wrong = highNibbleWrong | lowNibbleOverNine;
+    return (((wrong & 0x7F7F7F7F7F7F7F7F) + 0x7F7F7F7F7F7F7F7F) | wrong) & 0x8080808080808080;
+}
+
+// The value of the first `count` (1 to 8) bytes of `word`, all digits: they are moved to the top
+// of the word, then neighbouring digits, pairs and quadruples are combined in one step each.
+std::uint32_t DigitsValue(std::uint64_t word, int count) {
+    std::uint64_t digits = (word - 0x3030303030303030) << 8 * (8 - count);
+    digits = (digits * 10 + (digits >> 8)) & 0x00FF00FF00FF00FF;
+    digits = (digits * 100 + (digits >> 16)) & 0x0000FFFF0000FFFF;
+    return static_cast<std::uint32_t>(digits * 10000 + (digits >> 32));
+}
+
+// Takes a run of 1 to 15 digits at `position` into `value` (modulo 2^32, as NumberValue does).
+// False when there is no digit or the run is longer.
+inline bool TakeDigits(const char*& position, std::uint32_t& value) {
+    const std::uint64_t word = LoadWord(position);
+    if (const std::uint64_t stop = NonDigitBytes(word)) {
+        const int count = std::countr_zero(stop) / 8;
+        if (count == 0)
+            return false;
+        value = DigitsValue(word, count);
+        position += count;
+        return true;
+    }
+    const std::uint64_t next = LoadWord(position + 8);
+    const int more = std::countr_zero(NonDigitBytes(next)) / 8;
+    if (more == 8)
+        return false;
+    value = DigitsValue(word, 8);
+    if (more != 0)
+        value = value * PowersOfTen[more] + DigitsValue(next, more);
+    position += 8 + more;
+    return true;
+}
+
+// Takes the line at `text` if it has the written form; returns its length with its end, or 0.
+// Each line this program writes is taken in one pass over its bytes, a few at a time, with no
+// copy; any other form is left to the general rules, so this decides nothing they would not.
+inline std::size_t TakeWrittenLine(const char* text, MacroRecord& record) {
+    if constexpr (std::endian::native != std::endian::little)
+        return 0;
+    const char keyword = text[0];
+    if (keyword != 'T' && keyword != 'P' && keyword != 'R')
+        return 0;
+    // Each field is a single space and a number: one for T, two for P and R.
+    std::uint32_t fields[2] = {};
+    const char* position = text + 1;
+    for (std::uint32_t& field : std::span(fields, keyword == 'T' ? 1 : 2))
+        if (*position++ != ' ' || !TakeDigits(position, field))
+            return 0;
+    const char* end = position + (*position == '\r');
+    if (*end != '\n')
+        return 0;
+    record = keyword == 'T' ? MakeTRecord(fields[0])
+                            : MakeKeyRecord(keyword == 'P', fields[0], fields[1]);
+    return static_cast<std::size_t>(end + 1 - text);
+}
+
 } // namespace
 
 std::size_t FormatLine(MacroRecord record, char* line) {
-    char* out = line;
-    if (IsTRecord(record)) {
-        *out++ = 'T';
-        *out++ = ' ';
-        out = WriteNumber(TValue(record), out);
-    } else {
-        *out++ = IsPressRecord(record) ? 'P' : 'R';
-        *out++ = ' ';
-        out = WriteNumber(FirstOperand(record), out);
-        *out++ = ' ';
-        out = WriteNumber(SecondOperand(record), out);
+    unsigned char bytes[4];
+    StoreLittleEndian(record, bytes);
+    return FormatLines(bytes, 1, line);
+}
+
+// Each line is formatted in the loop itself: a call per record would cost a tenth of the time.
+std::size_t FormatLines(const unsigned char* records, std::size_t count, char* lines) {
+    char* out = lines;
+    for (const unsigned char* bytes = records; bytes != records + 4 * count; bytes += 4) {
+        const MacroRecord record = LoadLittleEndian(bytes);
+        char* const line = out;
+        out += 2;
+        if (IsTRecord(record)) {
+            line[0] = 'T';
+            out = WriteTValue(TValue(record), out);
+        } else {
+            line[0] = IsPressRecord(record) ? 'P' : 'R';
+            out = WriteNumber<3>(FirstOperand(record), out);
+            *out++ = ' ';
+            out = WriteNumber<5>(SecondOperand(record), out);
+        }
+        line[1] = ' ';
+        out[0] = '\r';
+        out[1] = '\n';
+        out += 2;
     }
-    *out++ = '\r';
-    *out++ = '\n';
-    return static_cast<std::size_t>(out - line);
+    return static_cast<std::size_t>(out - lines);
 }
 
 const char* NextToken(const char* position, std::string_view& token) {
-    while (IsSkipped(*position))
+    while (IsByteOf(SkippedByte, *position))
         ++position;
     const char* start = position;
-    while (!EndsToken(*position))
+    while (!IsByteOf(TokenEndByte, *position))
         ++position;
     token = std::string_view(start, static_cast<std::size_t>(position - start));
     return position;
@@ -69,7 +205,7 @@ const char* NextToken(const char* position, std::string_view& token) {
 
 bool IsNumber(std::string_view token) {
     for (char byte : token)
-        if (byte < '0' || byte > '9')
+        if (!IsByteOf(DigitByte, byte))
             return false;
     return true;
 }
@@ -102,4 +238,18 @@ bool ParseLine(const char* line, MacroRecord& record) {
         return true;
     }
     return false;
+}
+
+std::size_t ParseWrittenLines(std::string_view text, unsigned char* records, std::size_t& count) {
+    const char* line = text.data();
+    const char* const end = text.data() + text.size();
+    count = 0;
+    for (MacroRecord record; static_cast<std::size_t>(end - line) >= WrittenLineLookahead;) {
+        const std::size_t length = TakeWrittenLine(line, record);
+        if (length == 0)
+            break;
+        StoreLittleEndian(record, records + 4 * count++);
+        line += length;
+    }
+    return static_cast<std::size_t>(line - text.data());
 }

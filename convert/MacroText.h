@@ -16,11 +16,17 @@
 #include <cstdint>
 #include <string_view>
 
-// Room for the longest written line, "T 2147483647\r\n".
+// Room for the longest written line, "T 2147483647\r\n", and the bytes FormatLines may store
+// behind a shorter one.
 inline constexpr std::size_t MacroLineCapacity = 16;
 
-// Writes the line of `record`, CR LF included, to `line`; returns its length.
+// Writes the line of `record`, CR LF included, to `line`, which has room for MacroLineCapacity
+// bytes; returns the line's length.
 std::size_t FormatLine(MacroRecord record, char* line);
+
+// Writes the lines of `count` little-endian records from `records`, CR LF included, to `lines`,
+// which has room for `count` times MacroLineCapacity bytes; returns the length of the lines.
+std::size_t FormatLines(const unsigned char* records, std::size_t count, char* lines);
 
 // Skips spaces and backspaces, then takes the token up to the next white space or the end of the
 // content. Returns the position of the byte that ended the token; on a white space that is not
@@ -38,3 +44,15 @@ std::uint32_t NumberValue(std::string_view token);
 // is in error: an unknown keyword, a number that is not one, a field missing where the line ends
 // right after the previous token, or anything but white space after the last field.
 bool ParseLine(const char* line, MacroRecord& record);
+
+// The longest line ParseWrittenLines takes, "P " and 15 digits twice over with CR LF; it reads no
+// byte of a line beyond that.
+inline constexpr std::size_t WrittenLineLookahead = 35;
+
+// Takes the lines at the start of `text` that have the written form, one after the other: the
+// keyword, single spaces, numbers of 1 to 15 digits, and CR LF or LF. Each record is stored
+// little-endian at `records`, which has room for a record per 4 bytes of text (no line is
+// shorter). Stops at the first line of any other form, which ParseLine then decides, or where
+// fewer than WrittenLineLookahead bytes are left. Returns the length taken; `count` receives the
+// number of records.
+std::size_t ParseWrittenLines(std::string_view text, unsigned char* records, std::size_t& count);

@@ -22,11 +22,18 @@ public:
 
     // Gathers `count` bytes, at most the capacity, writing the block first when it is full.
     void Append(const void* bytes, std::size_t count) {
-        if (m_buffer.size() - m_nEnd < count)
-            Flush();
-        std::memcpy(m_buffer.data() + m_nEnd, bytes, count);
+        std::memcpy(Reserve(count), bytes, count);
         m_nEnd += count;
     }
+
+    // Room for `count` bytes, at most the capacity, to be filled in place and then kept with
+    // Advance: lines are formatted straight into the block.
+    char* Reserve(std::size_t count) {
+        if (m_buffer.size() - m_nEnd < count)
+            Flush();
+        return m_buffer.data() + m_nEnd;
+    }
+    void Advance(std::size_t count) { m_nEnd += count; }
 
     // Writes what has been gathered.
     void Flush();

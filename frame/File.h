@@ -5,6 +5,10 @@
 //   Seek   moves the position; it raises CFileException when the file cannot seek (a pipe).
 // Read and Seek raise CFileException on any other error. An open file closes on destruction.
 //
+// A path opened for reading must name a regular file: a FIFO or a device is refused, since one
+// may never end or, without a writer, look empty. A stream to read is handed over as a
+// descriptor the program holds (on POSIX /dev/stdin or /dev/fd/N).
+//
 // Share modes: a file opened with shareCompat or shareExclusive admits no second opener in this
 // program while it stays open, whatever path names it (the same path, a hard link, a symbolic
 // link); on Windows the system enforces this for every process. On POSIX this guards regular

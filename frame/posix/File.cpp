@@ -46,9 +46,24 @@ int Duplicate(int named, UINT openFlags) {
     return ::fcntl(named, F_DUPFD_CLOEXEC, 0);
 }
 
+// What may be read by path: a regular file, or a folder so that it is refused as one. A FIFO
+// without a writer would read as an empty file and a device like /dev/zero never ends; streams
+// reach the program as named descriptors instead.
+bool IsReadableByPath(const struct stat& status) {
+    return S_ISREG(status.st_mode) || S_ISDIR(status.st_mode);
+}
+
 // Opens by path without blocking (a pipe without a writer would hang here otherwise), then lets
-// reads and writes block as usual. Truncation waits until the file is known not to be held.
+// reads and writes block as usual. Truncation waits until the file is known not to be held. A
+// file that may not be read by path is not even opened: opening a FIFO wakes its writer, and
+// opening a device may act on it.
 int OpenPath(const char* fileName, UINT openFlags) {
+    struct stat status;
+    if (AccessMode(openFlags) == O_RDONLY && ::stat(fileName, &status) == 0 &&
+        !IsReadableByPath(status)) {
+        errno = EINVAL;
+        return -1;
+    }
     int flags = AccessMode(openFlags) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
     if (openFlags & CFile::modeCreate)
         flags |= O_CREAT;
@@ -78,6 +93,8 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
         return Refuse(descriptor, errno, fileName, openFlags, error);
     if (S_ISDIR(status.st_mode))
         return Refuse(descriptor, EISDIR, fileName, openFlags, error);
+    if (named < 0 && AccessMode(openFlags) == O_RDONLY && !IsReadableByPath(status))
+        return Refuse(descriptor, EINVAL, fileName, openFlags, error); // swapped since the stat
     // Only a regular file has content to guard; a terminal may well be both input and output.
     if (S_ISREG(status.st_mode)) {
         if (OpenFileTable::Contains(status))

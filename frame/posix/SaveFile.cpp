@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +39,14 @@ std::string FollowLinks(std::string path) {
         path = link.starts_with('/') ? link : Folder(path) + "/" + link;
     }
     return path;
+}
+
+// The hidden temporary file beside `target`. Its name is cut to fit where the target's own
+// name is as long as a name may be.
+std::string TemporaryPattern(const std::string& target) {
+    constexpr std::string_view unique = ".XXXXXX";
+    const std::string name = BaseName(target).substr(0, NAME_MAX - 1 - unique.size());
+    return Folder(target) + "/." + name + std::string(unique);
 }
 
 // Writable as the user sees it: the root user, whom the system lets write anything, still
@@ -103,7 +112,7 @@ BOOL CSaveFile::Open(const char* destination, CFileException* error) {
         return refuse(EBUSY);
 
     const std::string target = FollowLinks(destination);
-    std::string temporary = Folder(target) + "/." + BaseName(target) + ".XXXXXX";
+    std::string temporary = TemporaryPattern(target);
     const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (descriptor < 0)
         return refuse(errno);

@@ -58,12 +58,32 @@ INSTANTIATE_TEST_SUITE_P(
                       LinesCase{"P 5 7\nT 250", {"P 5 7", "T 250"}},
                       LinesCase{"a\r\rb\r\r\n", {"ab"}}, LinesCase{"a\rb\rc\r", {"abc"}},
                       LinesCase{"a\n\nb\n", {"a"}}, LinesCase{"a\r\n\r\r\nb\r\n", {"a"}},
-                      LinesCase{"\0\0\n"s, {"\0\0"s}}, LinesCase{"x\0\ry\n\0"s, {"x\0y"s, "\0"s}},
+                      LinesCase{"\0\0\n"s, {"\0"s}}, LinesCase{"x\0\ry\n\0"s, {"x\0"s, "\0"s}},
+                      LinesCase{"x\r\0\ry\0z\n\r\0\n"s, {"x\0"s, "\0"s}},
                       LinesCase{"\xFF\x80\n", {"\xFF\x80"}}));
 
 TEST(InputBufferTest, LongLineGrowsOnlyTheLine) {
     const std::string line(100000, 'x');
     EXPECT_EQ(ReadLines(line + "\r\n" + line, 4096), (std::vector<std::string>{line, line}));
+}
+
+// A file of zeros, or /dev/zero behind standard input, is one endless line whose content
+// ended at its first byte: it must not fill the memory.
+TEST(InputBufferTest, BytesBehindANulAreNotKept) {
+    constexpr std::size_t zeros = std::size_t{64} << 20;
+    std::size_t given = 0;
+    CInputBuffer input(
+        [&](void* buffer, UINT count) {
+            const auto part = static_cast<UINT>(std::min<std::size_t>(count, zeros - given));
+            std::memset(buffer, 0, part);
+            given += part;
+            return part;
+        },
+        4096);
+    CString line;
+    EXPECT_EQ(input.ReadLine(line), 1u);
+    EXPECT_EQ(std::string(line, 1), "\0"s);
+    EXPECT_EQ(given, zeros);
 }
 
 TEST(InputBufferTest, PeekDoesNotConsume) {

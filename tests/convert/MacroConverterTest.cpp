@@ -32,6 +32,25 @@ TEST_F(ConversionTest, TextEndsAtFirstEmptyLine) {
     EXPECT_EQ(ReadFile("a.mac"), MacroFile({0x80000001}));
 }
 
+std::string Repeated(const std::string& line, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += line;
+    return text;
+}
+
+// Lines in the written form and lines in other forms, long enough for both readers to take
+// turns: each line counts once, and the first empty line still ends the text.
+TEST_F(ConversionTest, WrittenAndOtherLinesMix) {
+    WriteFile("a.txt", Repeated("P 5 7\r\n", 1000) + "  T 9\r\nR 1 2\nP 1\r2 3\r\n" +
+                           Repeated("T 250\r\n", 1000) + "\r\n" + Repeated("T 1\r\n", 100));
+    std::vector<std::uint32_t> records(1000, 0x01050007);
+    records.insert(records.end(), {0x80000009, 0x00010002, 0x010C0003});
+    records.insert(records.end(), 1000, 0x800000FA);
+    EXPECT_EQ(Convert(PathOf("a.txt"), PathOf("a.mac")), NoMessage);
+    EXPECT_EQ(ReadFile("a.mac"), MacroFile(records));
+}
+
 TEST_F(ConversionTest, DirectionComesFromContentOnly) {
     WriteFile("macro.txt", MacroFile({0x800000FA}));
     WriteFile("text.mac", "T 250\r\n");
@@ -150,6 +169,10 @@ struct FailureCase {
     std::string message;
 };
 
+void PrintTo(const FailureCase& failureCase, std::ostream* out) {
+    *out << failureCase.name;
+}
+
 class FailureTest : public ConversionTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(FailureTest, ShowsMessageAndKeepsDestination) {
@@ -165,20 +188,23 @@ TEST_P(FailureTest, ShowsMessageAndKeepsDestination) {
 
 INSTANTIATE_TEST_SUITE_P(
     Contents, FailureTest,
-    ::testing::Values(FailureCase{"SignatureOnly", Signature, Illegal},
-                      FailureCase{"ExtensionPastEnd", Signature + "\x10\0\0\0short"s, Illegal},
-                      FailureCase{"FirstLine", "P 5\r\n", "Syntax error in line \"P 5\" !"},
-                      FailureCase{"LaterLine", "P 5 7\r\nT 250\r\nP 5 7 9\r\nX\r\n",
-                                  "Syntax error in line \"P 5 7 9\" !"},
-                      FailureCase{"CarriageReturnsRemoved", "T 1\r\nR\r 5\r x\r\n",
-                                  "Syntax error in line \"R 5 x\" !"},
-                      FailureCase{"MessageStopsAtNul", "P 5\0junk\r\n"s,
-                                  "Syntax error in line \"P 5\" !"},
-                      FailureCase{"NulOnly", "\0\0\n"s, "Syntax error in line \"\" !"},
-                      FailureCase{"PercentSignsShownAsTheyAre", "%s %n %d\n",
-                                  "Syntax error in line \"%s %n %d\" !"},
-                      FailureCase{"BinaryData", "\x01\x02\x03\xFF\n"s,
-                                  "Syntax error in line \"\x01\x02\x03\xFF\" !"}),
+    ::testing::Values(
+        FailureCase{"SignatureOnly", Signature, Illegal},
+        FailureCase{"ExtensionPastEnd", Signature + "\x10\0\0\0short"s, Illegal},
+        FailureCase{"FirstLine", "P 5\r\n", "Syntax error in line \"P 5\" !"},
+        FailureCase{"LaterLine", "P 5 7\r\nT 250\r\nP 5 7 9\r\nX\r\n",
+                    "Syntax error in line \"P 5 7 9\" !"},
+        FailureCase{"AfterManyLines",
+                    Repeated("T 250\r\n", 1000) + "P 5 7 9\r\n" + Repeated("T 1\r\n", 100),
+                    "Syntax error in line \"P 5 7 9\" !"},
+        FailureCase{"CarriageReturnsRemoved", "T 1\r\nR\r 5\r x\r\n",
+                    "Syntax error in line \"R 5 x\" !"},
+        FailureCase{"MessageStopsAtNul", "P 5\0junk\r\n"s, "Syntax error in line \"P 5\" !"},
+        FailureCase{"NulOnly", "\0\0\n"s, "Syntax error in line \"\" !"},
+        FailureCase{"PercentSignsShownAsTheyAre", "%s %n %d\n",
+                    "Syntax error in line \"%s %n %d\" !"},
+        FailureCase{"BinaryData", "\x01\x02\x03\xFF\n"s,
+                    "Syntax error in line \"\x01\x02\x03\xFF\" !"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConversionTest, MissingInputIsReported) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <string>
@@ -167,6 +168,81 @@ TEST(IsNumberTest, DigitsOnlyAndEmptyIsZero) {
     EXPECT_FALSE(IsNumber("-1"));
     EXPECT_FALSE(IsNumber("1 "));
     EXPECT_FALSE(IsNumber("\xB9")); // a superscript one in Latin-1 is no digit
+}
+
+// What the general rules make of the first line of `text`: the line as ReadLine gives it (up to
+// the LF, CRs dropped), parsed by ParseLine.
+std::optional<MacroRecord> GeneralRecord(const std::string& text) {
+    std::string line = text.substr(0, text.find('\n'));
+    std::erase(line, '\r');
+    MacroRecord record;
+    return !line.empty() && ParseLine(line.c_str(), record) ? std::optional(record) : std::nullopt;
+}
+
+// What the fast reader makes of the first line of `text`: the record and the length it took, or
+// nothing when it leaves the line to the general rules. A text of exactly the look-ahead holds
+// no second line the reader would take.
+std::optional<std::pair<MacroRecord, std::size_t>> WrittenRecord(std::string text) {
+    text.resize(std::max(text.size(), WrittenLineLookahead), '9');
+    unsigned char records[WrittenLineLookahead];
+    std::size_t count;
+    const std::size_t length =
+        ParseWrittenLines(std::string_view(text.data(), WrittenLineLookahead), records, count);
+    EXPECT_EQ(count, length ? 1u : 0u);
+    return count ? std::optional(std::pair(LoadLittleEndian(records), length)) : std::nullopt;
+}
+
+// Whatever the fast reader takes, it takes as the general rules do, and the whole line with it.
+void ExpectAgreement(const std::string& text) {
+    if (const auto taken = WrittenRecord(text)) {
+        EXPECT_EQ(GeneralRecord(text), taken->first) << ::testing::PrintToString(text);
+        EXPECT_EQ(taken->second, text.find('\n') + 1) << ::testing::PrintToString(text);
+    }
+}
+
+TEST(ParseWrittenLinesTest, TakesEveryWrittenLine) {
+    std::mt19937 random(11);
+    for (int i = 0; i < 100000; ++i) {
+        char line[MacroLineCapacity];
+        const std::string text(line, FormatLine(random(), line));
+        ASSERT_TRUE(WrittenRecord(text)) << text;
+        ExpectAgreement(text);
+    }
+    for (const std::string text :
+         {"T 0\n", "P 007 1\r\n", "R 000000000000255 000000000065537\r\n"}) {
+        ASSERT_TRUE(WrittenRecord(text)) << text;
+        ExpectAgreement(text);
+    }
+}
+
+// Written lines with a few bytes replaced, inserted or dropped, from the bytes that matter to
+// the rules: every near miss of the written form.
+TEST(ParseWrittenLinesTest, AgreesWithGeneralRules) {
+    const char alphabet[] = {'T',  'P',  'R',  'p',  ' ', '0',    '5',  '9',
+                             '\r', '\t', '\b', '\0', 'x', '\x80', '\n', '\v'};
+    std::mt19937 random(5);
+    for (int i = 0; i < 300000; ++i) {
+        char line[MacroLineCapacity];
+        std::string text(line, FormatLine(random(), line));
+        for (int change = random() % 3; change >= 0; --change) {
+            const std::size_t at = random() % text.size();
+            const char byte = alphabet[random() % sizeof alphabet];
+            switch (random() % 3) {
+            case 0:
+                text[at] = byte;
+                break;
+            case 1:
+                text.insert(text.begin() + at, byte);
+                break;
+            default:
+                text.erase(at, 1);
+            }
+        }
+        ExpectAgreement(text + "\n");
+    }
+    for (const std::string& text : {"P 5\r7\r\n"s, "T 5 \r\n"s, "T\r\n"s, "T \r\n"s, "T 5\r\r\n"s,
+                                    "P 5  7\r\n"s, "T 0000000000000001\r\n"s, "T 5\0\r\n"s})
+        ExpectAgreement(text);
 }
 
 } // namespace

@@ -69,6 +69,10 @@ struct FailureCase {
     bool reading;
 };
 
+void PrintTo(const FailureCase& failureCase, std::ostream* out) {
+    *out << failureCase.name;
+}
+
 class SystemErrorTest : public ConversionTest, public ::testing::WithParamInterface<FailureCase> {};
 
 // Large enough that both directions read and write several blocks before the failure.

@@ -29,18 +29,27 @@ CFileException Raised(auto operation) {
     return CFileException(CFileException::reading, "", "");
 }
 
-// A FIFO without a writer must not hang the open; the file is then an ordinary blocking one
-// that a started program does not inherit.
-TEST(FilePosix, FifoWithoutWriterOpensAtOnceAndBlocksAfterwards) {
+// Read by path, a FIFO (empty without a writer) and a device (/dev/zero never ends) are refused
+// at once; a file that is opened is an ordinary blocking one that a started program does not
+// inherit.
+TEST(FilePosix, ReadingByPathTakesOnlyARegularFile) {
     TempFolder folder;
-    const std::string path = folder / "fifo";
-    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const std::string fifo = folder / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero"), std::string("/dev/null")}) {
+        CFile file;
+        CFileException error(CFileException::writing, "", "");
+        EXPECT_FALSE(file.Open(path.c_str(), forReading, &error)) << path;
+        EXPECT_EQ(error.m_operation, CFileException::reading);
+        EXPECT_EQ(error.m_strFileName, path.c_str());
+        EXPECT_EQ(error.m_strReason, std::strerror(EINVAL));
+    }
+    const std::string path = folder / "data";
+    WriteBytes(path, "");
     CFileWithHandle file;
     ASSERT_TRUE(file.Open(path.c_str(), forReading));
     EXPECT_EQ(::fcntl(file.Descriptor(), F_GETFL) & O_NONBLOCK, 0);
     EXPECT_NE(::fcntl(file.Descriptor(), F_GETFD) & FD_CLOEXEC, 0);
-    char byte;
-    EXPECT_EQ(file.Read(&byte, 1), 0u);
 }
 
 TEST(FilePosix, SymbolicLinkToAHeldFileIsRefused) {

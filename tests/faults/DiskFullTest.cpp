@@ -1,0 +1,88 @@
+// A destination on a disk too small for the converted file: the user is told which file and why,
+// the old destination stays as it was and no temporary file is left.
+#include "convert/MacroConverter.h"
+#include "frame/WinThread.h"
+#include "frame/Wnd.h"
+#include "tests/faults/LargeMacro.h"
+#include "tests/frame/TempFolder.h"
+#include "tests/frame/posix/SystemCallFaults.h"
+
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <vector>
+
+namespace {
+
+constexpr size_t diskBytes = 64 * 1024;
+
+class CRecordingWnd : public CWnd {
+public:
+    int MessageBoxA(const char* text, const char* caption, UINT type) override {
+        m_messages.push_back(std::string(text) + " | " + caption + " | " + std::to_string(type));
+        return IDOK;
+    }
+
+    std::vector<std::string> m_messages;
+};
+
+// The folder "disk" is a real small file system when the test may mount one (as root), else a
+// folder of the usual one where writes find the disk full after as many bytes.
+class DiskFullTest : public SystemCallFaults {
+protected:
+    DiskFullTest() {
+        std::filesystem::create_directory(m_disk);
+        const std::string size = "size=" + std::to_string(diskBytes);
+        m_bMounted =
+            ::geteuid() == 0 && ::mount("tmpfs", m_disk.c_str(), "tmpfs", 0, size.c_str()) == 0;
+        RecordProperty("disk", m_bMounted ? "tmpfs" : "injected");
+        if (!m_bMounted)
+            g_systemCalls.write = WriteUntilFull;
+    }
+    ~DiskFullTest() override {
+        if (m_bMounted) {
+            EXPECT_EQ(::umount(m_disk.c_str()), 0);
+        }
+    }
+
+    // Gives the disk its room back, as removing the temporary file does on a real one.
+    void Empty() {
+        if (!m_bMounted)
+            m_nWritableBytes = diskBytes;
+    }
+
+    TempFolder m_folder;
+    const std::string m_disk = m_folder / "disk";
+    bool m_bMounted = false;
+};
+
+TEST_F(DiskFullTest, ReportsTheFileAndTheReasonAndKeepsTheDestination) {
+    const LargeMacro macro = MakeLargeMacro(50000); // 200 kB binary, 650 kB text
+    WriteBytes(m_folder / "large.mac", macro.binary);
+    WriteBytes(m_folder / "large.txt", macro.text);
+    const std::string oldText = "P 1 2\r\n";
+    const std::string oldBinary("Zyl-KeyMacro\0\0\0\0\x02\x00\x01\x01", 20);
+    WriteBytes(m_disk + "/out.txt", oldText);
+    WriteBytes(m_disk + "/out.mac", oldBinary);
+    const std::pair<std::string, std::string> conversions[] = {
+        {m_folder / "large.mac", m_disk + "/out.txt"},
+        {m_folder / "large.txt", m_disk + "/out.mac"},
+    };
+    for (const auto& [source, destination] : conversions) {
+        Empty();
+        CWinThread thread;
+        CRecordingWnd window;
+        thread.m_pMainWnd = &window;
+        CMacroConverter(source.c_str(), destination.c_str()).Convert();
+        EXPECT_EQ(window.m_messages,
+                  std::vector<std::string>{"Couldn't write File " + destination +
+                                           ": No space left on device ! | Error | 16"});
+    }
+    EXPECT_EQ(ReadBytes(m_disk + "/out.txt"), oldText);
+    EXPECT_EQ(ReadBytes(m_disk + "/out.mac"), oldBinary);
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_disk))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"out.mac", "out.txt"}));
+}
+
+} // namespace
