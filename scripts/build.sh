@@ -2,7 +2,7 @@
 # Configures and builds the native tree in build/ (or $VANTREL_BUILD_DIR).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/require.sh build
+scripts/require.sh build qt
 build_dir=${VANTREL_BUILD_DIR:-build}
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 cmake --build "$build_dir" --parallel "$(nproc)"

@@ -9,6 +9,7 @@ declare -A packages=(
     [build]="cmake g++ libgtest-dev"
     [mingw]="cmake g++-mingw-w64-i686 binutils-mingw-w64-i686 googletest"
     [wine]="wine wine32:i386 fonts-wine xvfb"
+    [qt]="qt6-base-dev fonts-dejavu-core"
 )
 # need -> the foreign architecture its packages come from
 declare -A architectures=(

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the program and starts it.
+# Builds the program and starts it on the desktop.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh
-exec build/cli/vantrel-convert --help
+exec "${VANTREL_BUILD_DIR:-build}/ui/vantrel"

@@ -1,0 +1,139 @@
+// The Browse buttons: Qt's file dialog opened on the field's path and the side's file type, and
+// the coupling by which the type chosen on one side preselects the opposite on the other.
+#include "ProgramFixture.h"
+
+#include "frame/Types.h"
+#include "res/resource.h"
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <string>
+
+namespace {
+
+const QStringList filters = {"Macro Files (*.mac)", "Text Files (*.txt)", "All Files (*)"};
+
+bool IsFileDialog(QWidget* widget) {
+    return qobject_cast<QFileDialog*>(widget) != nullptr;
+}
+
+// Arms the next file dialog: records the filter it opened with, then chooses `path` with
+// filter `filterIndex`, or cancels when `path` is empty.
+void ChooseInNextFileDialog(QString& openedWith, const std::string& path, int filterIndex) {
+    WhenModal(IsFileDialog, [&openedWith, path, filterIndex](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        openedWith = dialog->selectedNameFilter();
+        if (path.empty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectNameFilter(filters[filterIndex - 1]);
+        dialog->selectFile(QString::fromStdString(path));
+        static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides its override
+    });
+}
+
+void Click(QWidget* dialog, int id) {
+    Control<QPushButton>(dialog, id)->click();
+}
+QString Text(QWidget* dialog, int id) {
+    return Control<QLineEdit>(dialog, id)->text();
+}
+
+} // namespace
+
+struct CouplingCase {
+    int chosen;   // the filter chosen on one side
+    int opposite; // the filter the other side then opens with
+};
+
+std::string CouplingName(const CouplingCase& testCase) {
+    static const char* const names[] = {"", "Macro", "Text", "All"};
+    return std::string(names[testCase.chosen]) + "Gives" + names[testCase.opposite];
+}
+
+void PrintTo(const CouplingCase& testCase, std::ostream* out) {
+    *out << testCase.chosen << " gives " << testCase.opposite;
+}
+
+class FileTypeCouplingTest : public ProgramTest,
+                             public ::testing::WithParamInterface<CouplingCase> {};
+
+TEST_P(FileTypeCouplingTest, SourceChoicePreselectsTheOppositeForDestination) {
+    WriteFile("chosen", "");
+    RunProgram("vantrel", [&](QDialog* dialog) {
+        QString openedWith;
+        ChooseInNextFileDialog(openedWith, PathOf("chosen"), GetParam().chosen);
+        Click(dialog, IDC_BROWSE_SOURCE);
+        EXPECT_EQ(openedWith, filters[0]);
+        EXPECT_EQ(Text(dialog, IDC_SOURCE).toStdString(), PathOf("chosen"));
+
+        ChooseInNextFileDialog(openedWith, "", 0);
+        Click(dialog, IDC_BROWSE_DESTINATION);
+        EXPECT_EQ(openedWith, filters[GetParam().opposite - 1]);
+        Click(dialog, IDCANCEL);
+    });
+}
+
+TEST_P(FileTypeCouplingTest, DestinationChoicePreselectsTheOppositeForSource) {
+    RunProgram("vantrel", [&](QDialog* dialog) {
+        QString openedWith;
+        // A new file: the create prompt asks, and the answer is yes.
+        ChooseInNextFileDialog(openedWith, PathOf("new"), GetParam().chosen);
+        WhenModal([](QWidget* widget) { return qobject_cast<QMessageBox*>(widget) != nullptr; },
+                  [](QWidget* widget) {
+                      qobject_cast<QMessageBox*>(widget)->button(QMessageBox::Yes)->click();
+                  });
+        Click(dialog, IDC_BROWSE_DESTINATION);
+        EXPECT_EQ(openedWith, filters[1]);
+        EXPECT_EQ(Text(dialog, IDC_DESTINATION).toStdString(), PathOf("new"));
+
+        ChooseInNextFileDialog(openedWith, "", 0);
+        Click(dialog, IDC_BROWSE_SOURCE);
+        EXPECT_EQ(openedWith, filters[GetParam().opposite - 1]);
+        Click(dialog, IDCANCEL);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFilter, FileTypeCouplingTest,
+                         ::testing::Values(CouplingCase{1, 2}, CouplingCase{2, 1},
+                                           CouplingCase{3, 2}),
+                         [](const auto& info) { return CouplingName(info.param); });
+
+TEST_F(ProgramTest, CancelledBrowsingChangesNothing) {
+    RunProgram("vantrel", [&](QDialog* dialog) {
+        Control<QLineEdit>(dialog, IDC_SOURCE)->setText("typed.mac");
+        QString openedWith;
+        ChooseInNextFileDialog(openedWith, "", 0);
+        Click(dialog, IDC_BROWSE_SOURCE);
+        EXPECT_EQ(Text(dialog, IDC_SOURCE), "typed.mac");
+
+        ChooseInNextFileDialog(openedWith, "", 0);
+        Click(dialog, IDC_BROWSE_DESTINATION);
+        EXPECT_EQ(openedWith, filters[1]);
+        Click(dialog, IDCANCEL);
+    });
+}
+
+TEST_F(ProgramTest, BrowsingOpensOnThePathInTheField) {
+    WriteFile("present.mac", "");
+    RunProgram("vantrel", [&](QDialog* dialog) {
+        Control<QLineEdit>(dialog, IDC_SOURCE)
+            ->setText(QString::fromStdString(PathOf("present.mac")));
+        QString folder;
+        QStringList selected;
+        WhenModal(IsFileDialog, [&](QWidget* widget) {
+            auto* fileDialog = qobject_cast<QFileDialog*>(widget);
+            folder = fileDialog->directory().absolutePath();
+            selected = fileDialog->selectedFiles();
+            fileDialog->reject();
+        });
+        Click(dialog, IDC_BROWSE_SOURCE);
+        EXPECT_EQ(folder.toStdString(), m_folder.string());
+        EXPECT_EQ(selected, QStringList{QString::fromStdString(PathOf("present.mac"))});
+        Click(dialog, IDCANCEL);
+    });
+}

@@ -1,0 +1,122 @@
+#include "ProgramFixture.h"
+
+#include "frame/Dialog.h"
+#include "frame/WinApp.h"
+#include "ui/ConverterApp.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+constexpr int patienceMilliseconds = 20000;
+
+void CloseEveryDialog() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
+            dialog->done(QDialog::Rejected);
+}
+
+void WhenActive(QWidget* (*active)(), const std::function<bool(QWidget*)>& wanted,
+                const std::function<void(QWidget*)>& step, const char* what) {
+    auto* poll = new QTimer(qApp);
+    const QDeadlineTimer deadline(patienceMilliseconds);
+    QObject::connect(poll, &QTimer::timeout, [=] {
+        QWidget* widget = active();
+        if (widget && wanted(widget)) {
+            poll->stop();
+            poll->deleteLater();
+            step(widget);
+        } else if (deadline.hasExpired()) {
+            poll->stop();
+            poll->deleteLater();
+            ADD_FAILURE() << "no " << what << " appeared";
+            CloseEveryDialog();
+        }
+    });
+    poll->start(10);
+}
+
+} // namespace
+
+void ProgramTest::SetUp() {
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    m_bHadConfigHome = configHome != nullptr;
+    m_savedConfigHome = configHome ? configHome : "";
+    std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-ui-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    m_folder = pattern;
+    m_configFolder = m_folder / "config";
+    setenv("XDG_CONFIG_HOME", m_configFolder.c_str(), 1);
+}
+
+void ProgramTest::TearDown() {
+    if (m_bHadConfigHome)
+        setenv("XDG_CONFIG_HOME", m_savedConfigHome.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+    std::filesystem::remove_all(m_folder);
+}
+
+void ProgramTest::RunProgram(const std::string& programName,
+                             const std::function<void(QDialog*)>& session) {
+    CConverterApp application;
+    bool bSessionRan = false;
+    WhenModalTitled(ConverterTitle, [&](QWidget* window) {
+        bSessionRan = true;
+        auto* dialog = qobject_cast<QDialog*>(window);
+        session(dialog);
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "the session left the converter dialog open";
+            dialog->done(QDialog::Rejected);
+        }
+    });
+    std::string name = programName;
+    char* argv[] = {name.data(), nullptr};
+    EXPECT_EQ(AfxWinMain(1, argv), 0);
+    EXPECT_TRUE(bSessionRan);
+}
+
+void ProgramTest::WriteFile(const std::string& name, const std::string& bytes) const {
+    std::ofstream(m_folder / name, std::ios::binary) << bytes;
+}
+
+std::string ProgramTest::ReadFile(const std::string& name) const {
+    std::ifstream file(m_folder / name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+CDialog* MainDialog() {
+    return dynamic_cast<CDialog*>(AfxGetMainWnd());
+}
+
+void WhenModal(const std::function<bool(QWidget*)>& wanted,
+               const std::function<void(QWidget*)>& step) {
+    WhenActive(&QApplication::activeModalWidget, wanted, step, "modal window");
+}
+
+void WhenModalTitled(const QString& title, const std::function<void(QWidget*)>& step) {
+    WhenModal([title](QWidget* widget) { return widget->windowTitle() == title; }, step);
+}
+
+void WhenPopup(const std::function<void(QWidget*)>& step) {
+    WhenActive(
+        &QApplication::activePopupWidget, [](QWidget*) { return true; }, step, "popup");
+}
+
+bool WaitFor(const std::function<bool()>& condition) {
+    return QTest::qWaitFor(condition, patienceMilliseconds);
+}
+
+void Activate(QWidget* dialog) {
+    dialog->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+}
