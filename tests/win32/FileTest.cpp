@@ -1,8 +1,8 @@
 // CFile on Windows: the exclusive opens the system enforces, the system's reasons in the
 // exceptions, and the ends of files that are not on a disk.
-#include "TemporaryFolder.h"
-
 #include "frame/File.h"
+
+#include "tests/frame/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +22,12 @@ protected:
         EXPECT_NE(text.back(), ' ') << text;
     }
 
-    TemporaryFolder m_folder;
+    TempFolder m_folder;
 };
 
 TEST_F(FileTest, AnOpenFileAdmitsNoSecondOpener) {
     const std::string path = m_folder / "a.mac";
-    TemporaryFolder::WriteFile(path, "content");
+    WriteBytes(path, "content");
     CFile first;
     ASSERT_TRUE(first.Open(path.c_str(), CFile::modeRead | CFile::typeBinary));
 
@@ -41,7 +41,7 @@ TEST_F(FileTest, AnOpenFileAdmitsNoSecondOpener) {
     first.Close();
     EXPECT_TRUE(second.Open(path.c_str(), CFile::modeRead));
     second.Close();
-    EXPECT_EQ(TemporaryFolder::ReadFile(path), "content");
+    EXPECT_EQ(ReadBytes(path), "content");
 }
 
 TEST_F(FileTest, OpenReportsAMissingFileWithoutRaising) {
@@ -57,7 +57,7 @@ TEST_F(FileTest, OpenReportsAMissingFileWithoutRaising) {
 
 TEST_F(FileTest, ReadFillsTheBufferUntilTheEndAndSeekRewinds) {
     const std::string path = m_folder / "a.txt";
-    TemporaryFolder::WriteFile(path, "P 5 7\r\n");
+    WriteBytes(path, "P 5 7\r\n");
     CFile file;
     ASSERT_TRUE(file.Open(path.c_str(), CFile::modeRead));
     char buffer[16];
@@ -71,7 +71,7 @@ TEST_F(FileTest, ReadFillsTheBufferUntilTheEndAndSeekRewinds) {
 
 TEST_F(FileTest, ARefusedWriteRaisesWithTheFileNameAndTheReason) {
     const std::string path = m_folder / "a.txt";
-    TemporaryFolder::WriteFile(path, "");
+    WriteBytes(path, "");
     CFile file;
     ASSERT_TRUE(file.Open(path.c_str(), CFile::modeRead)); // a handle that may not write
     try {

@@ -1,8 +1,8 @@
 // CSaveFile on Windows: the destination changes only on Commit, keeps its attributes, and is
 // refused where overwriting it in place would have been refused.
-#include "TemporaryFolder.h"
-
 #include "frame/SaveFile.h"
+
+#include "tests/frame/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,22 +14,22 @@
 namespace {
 class SaveFileTest : public ::testing::Test {
 protected:
-    TemporaryFolder m_folder;
+    TempFolder m_folder;
     const std::string m_strDestination = m_folder / "a.txt";
 };
 
 TEST_F(SaveFileTest, CommitReplacesTheDestinationAndKeepsItsAttributes) {
-    TemporaryFolder::WriteFile(m_strDestination, "old content");
+    WriteBytes(m_strDestination, "old content");
     SetFileAttributesA(m_strDestination.c_str(), FILE_ATTRIBUTE_HIDDEN);
     CSaveFile file;
     ASSERT_TRUE(file.Open(m_strDestination.c_str()));
     file.Write("new", 3);
-    EXPECT_EQ(TemporaryFolder::ReadFile(m_strDestination), "old content");
+    EXPECT_EQ(ReadBytes(m_strDestination), "old content");
 
     file.Commit();
-    EXPECT_EQ(TemporaryFolder::ReadFile(m_strDestination), "new");
+    EXPECT_EQ(ReadBytes(m_strDestination), "new");
     EXPECT_TRUE(GetFileAttributesA(m_strDestination.c_str()) & FILE_ATTRIBUTE_HIDDEN);
-    EXPECT_EQ(m_folder.Listing(), "a.txt");
+    EXPECT_EQ(m_folder.Names(), std::set<std::string>{"a.txt"});
 }
 
 TEST_F(SaveFileTest, CommitCreatesAMissingDestination) {
@@ -38,25 +38,25 @@ TEST_F(SaveFileTest, CommitCreatesAMissingDestination) {
     file.Write("new", 3);
     EXPECT_EQ(GetFileAttributesA(m_strDestination.c_str()), INVALID_FILE_ATTRIBUTES);
     file.Commit();
-    EXPECT_EQ(TemporaryFolder::ReadFile(m_strDestination), "new");
-    EXPECT_EQ(m_folder.Listing(), "a.txt");
+    EXPECT_EQ(ReadBytes(m_strDestination), "new");
+    EXPECT_EQ(m_folder.Names(), std::set<std::string>{"a.txt"});
 }
 
 TEST_F(SaveFileTest, WithoutCommitTheTemporaryFileGoes) {
-    TemporaryFolder::WriteFile(m_strDestination, "old content");
+    WriteBytes(m_strDestination, "old content");
     {
         CSaveFile file;
         ASSERT_TRUE(file.Open(m_strDestination.c_str()));
         file.Write("new", 3);
-        EXPECT_NE(m_folder.Listing(), "a.txt");
+        EXPECT_NE(m_folder.Names(), std::set<std::string>{"a.txt"});
     }
-    EXPECT_EQ(TemporaryFolder::ReadFile(m_strDestination), "old content");
-    EXPECT_EQ(m_folder.Listing(), "a.txt");
+    EXPECT_EQ(ReadBytes(m_strDestination), "old content");
+    EXPECT_EQ(m_folder.Names(), std::set<std::string>{"a.txt"});
     {
         CSaveFile file;
         ASSERT_TRUE(file.Open((m_folder / "b.txt").c_str()));
     }
-    EXPECT_EQ(m_folder.Listing(), "a.txt");
+    EXPECT_EQ(m_folder.Names(), std::set<std::string>{"a.txt"});
 }
 
 TEST_F(SaveFileTest, RefusesWhatCannotBeOverwrittenAndTouchesNothing) {
@@ -72,7 +72,7 @@ TEST_F(SaveFileTest, RefusesWhatCannotBeOverwrittenAndTouchesNothing) {
          [&] { CreateDirectoryA((m_folder / "folder").c_str(), nullptr); }},
         {"read-only file", m_strDestination,
          [&] {
-             TemporaryFolder::WriteFile(m_strDestination, "kept");
+             WriteBytes(m_strDestination, "kept");
              SetFileAttributesA(m_strDestination.c_str(), FILE_ATTRIBUTE_READONLY);
          }},
         {"the input itself", input, [] {}},
@@ -81,9 +81,9 @@ TEST_F(SaveFileTest, RefusesWhatCannotBeOverwrittenAndTouchesNothing) {
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.situation);
-        TemporaryFolder::WriteFile(input, "input");
+        WriteBytes(input, "input");
         test.prepare();
-        const std::string listing = m_folder.Listing();
+        const std::set<std::string> names = m_folder.Names();
         {
             CFile held; // the input of a conversion
             ASSERT_TRUE(held.Open(input.c_str(), CFile::modeRead | CFile::typeBinary));
@@ -94,10 +94,11 @@ TEST_F(SaveFileTest, RefusesWhatCannotBeOverwrittenAndTouchesNothing) {
             EXPECT_EQ(error.m_strFileName, test.destination.c_str());
             EXPECT_FALSE(error.m_strReason.IsEmpty());
         }
-        EXPECT_EQ(m_folder.Listing(), listing);
-        EXPECT_EQ(TemporaryFolder::ReadFile(input), "input");
+        EXPECT_EQ(m_folder.Names(), names);
+        EXPECT_EQ(ReadBytes(input), "input");
     }
-    EXPECT_EQ(TemporaryFolder::ReadFile(m_strDestination), "kept");
+    EXPECT_EQ(ReadBytes(m_strDestination), "kept");
+    SetFileAttributesA(m_strDestination.c_str(), FILE_ATTRIBUTE_NORMAL); // so the folder can go
 }
 
 TEST_F(SaveFileTest, ADeviceIsWrittenStraightThrough) {
@@ -105,6 +106,6 @@ TEST_F(SaveFileTest, ADeviceIsWrittenStraightThrough) {
     ASSERT_TRUE(file.Open("NUL"));
     file.Write("P 5 7\r\n", 7);
     file.Commit();
-    EXPECT_EQ(m_folder.Listing(), "");
+    EXPECT_EQ(m_folder.Names(), std::set<std::string>{});
 }
 } // namespace
