@@ -32,13 +32,22 @@ until [ -s "$display_file" ]; do
 done
 export DISPLAY=:$(cat "$display_file")
 
-# One Wine server and one set of Wine's own services for the whole run, so each test program
-# starts in a fraction of a second. The services keep the descriptors of the program that
-# started them, so that one gets none that a test's output goes through, or CTest would wait
-# for them to close.
+# A new prefix goes on setting itself up in the background after wineboot returns: wait for
+# that, so the tests start Wine afresh with these settings.
 mkdir -p "$WINEPREFIX"
-wineserver --persistent >/dev/null 2>&1
 [ -f "$WINEPREFIX/system.reg" ] || wineboot --init >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+# Wine's own desktop window manages the windows as Windows does (there is no window manager on
+# the virtual display): captions, minimising, the window menu.
+wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+wineserver --wait
+
+# Then one Wine server and one set of Wine's own services for the whole run, so each test
+# program starts in a fraction of a second. The services keep the descriptors of the program
+# that started them, so that one gets none that a test's output goes through, or CTest would
+# wait for them to close.
+wineserver --persistent >/dev/null 2>&1
+wine cmd /c exit >/dev/null 2>&1
 
 ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)"

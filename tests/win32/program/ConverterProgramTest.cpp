@@ -203,6 +203,16 @@ TEST_F(ConverterProgramTest, WindowMenuCommandsOpenTheAboutBoxOverTheDialog) {
     }
 }
 
+TEST_F(ConverterProgramTest, StandardWindowMenuCommandsKeepTheirMeaning) {
+    RunningProgram program(BuiltFile(VANTREL_EXE));
+    PostMessageA(program.Dialog(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_TRUE(WaitFor([&] { return IsIconic(program.Dialog()); }));
+    PostMessageA(program.Dialog(), WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsIconic(program.Dialog()); }));
+    PostMessageA(program.Dialog(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(program.WaitForExit());
+}
+
 TEST_F(ConverterProgramTest, LeavingStoresThePathsAndTheNextStartShowsThem) {
     {
         RunningProgram program(BuiltFile(VANTREL_EXE));
