@@ -34,7 +34,9 @@ export DISPLAY=:$(cat "$display_file")
 
 # A new prefix goes on setting itself up in the background after wineboot returns: wait for
 # that, so the tests start Wine afresh with these settings.
+# A server still running in this prefix (a run cut short) would keep that wait from ending.
 mkdir -p "$WINEPREFIX"
+wineserver --kill 2>/dev/null || true
 [ -f "$WINEPREFIX/system.reg" ] || wineboot --init >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
 # Wine's own desktop window manages the windows as Windows does (there is no window manager on

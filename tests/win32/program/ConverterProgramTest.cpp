@@ -53,6 +53,18 @@ POINT Centre(HWND window) {
     return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
 }
 
+// The controls of the common file dialog that the test reads and sets.
+constexpr int fileTypeList = 0x470;  // cmb1
+constexpr int fileNameField = 0x47c; // cmb13, whose edit field holds the name
+constexpr int readOnlyBox = 0x410;   // chx1
+
+HWND FileNameEdit(HWND fileDialog) {
+    const HWND combo =
+        FindWindowExA(GetDlgItem(fileDialog, fileNameField), nullptr, "ComboBox", nullptr);
+    return FindWindowExA(combo ? combo : GetDlgItem(fileDialog, fileNameField), nullptr, "Edit",
+                         nullptr);
+}
+
 class ConverterProgramTest : public ::testing::Test {
 protected:
     void SetUp() override { ForgetSettings("Vantrel"); }
@@ -211,6 +223,40 @@ TEST_F(ConverterProgramTest, StandardWindowMenuCommandsKeepTheirMeaning) {
     EXPECT_TRUE(WaitFor([&] { return !IsIconic(program.Dialog()); }));
     PostMessageA(program.Dialog(), WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_TRUE(program.WaitForExit());
+}
+
+TEST_F(ConverterProgramTest, BrowsingPicksAFileAndPreselectsTheOppositeTypeOnTheOtherSide) {
+    const std::string text = m_folder / "a.txt";
+    WriteBytes(text, "T 1\r\n");
+    RunningProgram program(BuiltFile(VANTREL_EXE));
+    program.SetText(IDC_DESTINATION, "b.mac");
+
+    program.PostClick(IDC_BROWSE_SOURCE);
+    HWND dialog = program.WaitForDialog("Open");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(GetWindow(dialog, GW_OWNER), program.Dialog());
+    EXPECT_FALSE(IsWindowEnabled(program.Dialog()));
+    EXPECT_EQ(RunningProgram::WindowText(GetDlgItem(dialog, fileTypeList)), "Macro Files (*.mac)");
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, readOnlyBox)));
+    const HWND types = GetDlgItem(dialog, fileTypeList);
+    PostMessageA(types, WM_KEYDOWN, VK_DOWN, 0); // as the user picks the next type
+    EXPECT_TRUE(WaitFor([&] { return RunningProgram::WindowText(types) == "Text Files (*.txt)"; }));
+    SendMessageA(FileNameEdit(dialog), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(program.WaitUntilGone(dialog));
+    EXPECT_TRUE(WaitFor([&] { return program.Text(IDC_SOURCE) == text; }))
+        << program.Text(IDC_SOURCE);
+
+    // Text files chosen for the source make the destination offer macro files first.
+    program.PostClick(IDC_BROWSE_DESTINATION);
+    dialog = program.WaitForDialog("Save As");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(RunningProgram::WindowText(GetDlgItem(dialog, fileTypeList)), "Macro Files (*.mac)");
+    EXPECT_EQ(RunningProgram::WindowText(FileNameEdit(dialog)), "b.mac");
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(program.WaitUntilGone(dialog));
+    EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(program.Dialog()); }));
+    EXPECT_EQ(program.Text(IDC_DESTINATION), "b.mac");
 }
 
 TEST_F(ConverterProgramTest, LeavingStoresThePathsAndTheNextStartShowsThem) {
