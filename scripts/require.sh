@@ -8,7 +8,8 @@ set -euo pipefail
 declare -A packages=(
     [build]="cmake g++ libgtest-dev"
     [mingw]="cmake g++-mingw-w64-i686 binutils-mingw-w64-i686 googletest"
-    [wine]="wine wine32:i386 fonts-wine xvfb"
+    # wine with its fonts and the X libraries its display driver loads at run time
+    [wine]="wine wine32:i386 fonts-wine libxrender1:i386 libxrandr2:i386 libxi6:i386 libxcursor1:i386 xvfb"
     [qt]="qt6-base-dev fonts-dejavu-core"
 )
 # need -> the foreign architecture its packages come from
