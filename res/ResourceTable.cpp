@@ -3,6 +3,7 @@
 #include "frame/qt/ResourceTable.h"
 
 #include "frame/WindowStyles.h"
+#include "res/HelpText.h"
 #include "res/resource.h"
 
 #include <iterator>
@@ -96,15 +97,5 @@ const char* const* FindIconFiles(UINT id) {
 }
 
 const char* HelpText() {
-    return "Vantrel converts keyboard-macro files between their binary form and an editable "
-           "text form, in either direction.\n\n"
-           "Source and Destination name the two files; each Browse button picks one. "
-           "\"Src -> Dest\" (Enter) reads Source and writes Destination; \"Dest -> Src\" reads "
-           "Destination and writes Source. The file that is read decides the direction: a file "
-           "that starts with \"Zyl-KeyMacro\" is a binary macro (*.mac) and becomes text, any "
-           "other file is read as text (*.txt) and becomes a binary macro.\n\n"
-           "The text form holds one record a line: \"P first second\" or \"R first second\" for "
-           "a key, \"T value\" for a T record. An empty line ends the text.\n\n"
-           "A failed conversion leaves the file it was to write exactly as it was. Exit "
-           "remembers both paths for the next start.";
+    return helpText;
 }

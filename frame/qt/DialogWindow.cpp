@@ -49,24 +49,23 @@ DialogWindow::DialogWindow(CDialog& dialog, const DialogTemplate& dialogTemplate
       m_nStyle(dialogTemplate.style) {
     setWindowTitle(toQString(dialogTemplate.caption));
     setFont(dialogFont(dialogTemplate));
-    // Windows' dialog base units: the average width of the letters and the font's height.
+    measureBaseUnits();
+    setFixedSize(pixelRect(0, 0, dialogTemplate.width, dialogTemplate.height).size());
+    createControls(dialogTemplate);
+    if (m_nStyle & WS_SYSMENU)
+        createWindowMenu();
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this,
+            [this] { m_dialog.SendMessageA(WM_COMMAND, ID_HELP, 0); });
+}
+
+// Windows' dialog base units: the average width of the letters and the font's height.
+void DialogWindow::measureBaseUnits() {
     const QFontMetrics metrics(font());
     const int letters = metrics.horizontalAdvance(
         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     m_nBaseUnitX = (letters / 26 + 1) / 2;
     m_nBaseUnitY = metrics.height();
-    setFixedSize(pixelRect(0, 0, dialogTemplate.width, dialogTemplate.height).size());
-    createControls(dialogTemplate);
-    if (m_nStyle & WS_SYSMENU) {
-        m_pWindowMenu = new QMenu(this);
-        resetWindowMenu();
-        auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
-        connect(shortcut, &QShortcut::activated, this,
-                [this] { openWindowMenu(mapToGlobal(QPoint(0, 0))); });
-    }
-    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(help, &QShortcut::activated, this,
-            [this] { m_dialog.SendMessageA(WM_COMMAND, ID_HELP, 0); });
 }
 
 // Dialog units to pixels, rounded as Windows' MapDialogRect does.
@@ -125,6 +124,14 @@ void DialogWindow::focusFirstControl() {
             return;
         }
     }
+}
+
+void DialogWindow::createWindowMenu() {
+    m_pWindowMenu = new QMenu(this);
+    resetWindowMenu();
+    auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
+    connect(shortcut, &QShortcut::activated, this,
+            [this] { openWindowMenu(mapToGlobal(QPoint(0, 0))); });
 }
 
 void DialogWindow::resetWindowMenu() {

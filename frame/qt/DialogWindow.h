@@ -45,9 +45,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void measureBaseUnits();
     void createControls(const DialogTemplate& dialogTemplate);
     QWidget* createControl(const ControlTemplate& control);
     QRect pixelRect(int x, int y, int width, int height) const;
+    void createWindowMenu();
     void openWindowMenu(const QPoint& position);
 
     CDialog& m_dialog;

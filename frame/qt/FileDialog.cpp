@@ -1,4 +1,5 @@
-// CFileDialog on QFileDialog. The flags that Qt's dialog lacks are checked when the user
+// CFileDialog on QFileDialog. OFN_FILEMUSTEXIST is Qt's ExistingFile mode and
+// OFN_OVERWRITEPROMPT its overwrite question; the flags that Qt lacks are checked when the user
 // confirms, before the dialog closes, as the Windows dialog does.
 #include "frame/FileDialog.h"
 
@@ -30,12 +31,6 @@ private:
             QMessageBox::warning(
                 this, windowTitle(),
                 tr("%1\nPath does not exist.\nCheck the path and try again.").arg(name));
-            return false;
-        }
-        if ((m_nFlags & OFN_FILEMUSTEXIST) && !chosen.exists()) {
-            QMessageBox::warning(
-                this, windowTitle(),
-                tr("%1\nFile not found.\nCheck the file name and try again.").arg(name));
             return false;
         }
         if ((m_nFlags & OFN_CREATEPROMPT) && !chosen.exists())

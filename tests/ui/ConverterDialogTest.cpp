@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTest>
 
@@ -68,6 +69,8 @@ TEST_F(ConverterDialogTest, FirstRunShowsEmptyFieldsWithTheFocusInSource) {
         EXPECT_EQ(dialog->focusWidget(), Source(dialog));
         EXPECT_TRUE(Button(dialog, IDC_SOURCE_TO_DEST)->isDefault());
         EXPECT_EQ(dialog->parentWidget(), nullptr) << "the main window has no owner";
+        const QPoint screenCentre = dialog->screen()->availableGeometry().center();
+        EXPECT_LE((dialog->frameGeometry().center() - screenCentre).manhattanLength(), 2);
         EXPECT_FALSE(dialog->windowIcon().isNull());
         Button(dialog, IDCANCEL)->click();
     });

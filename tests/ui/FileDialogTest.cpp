@@ -31,8 +31,13 @@ void ChooseInNextFileDialog(QString& openedWith, const std::string& path, int fi
             return;
         }
         dialog->selectNameFilter(filters[filterIndex - 1]);
-        dialog->selectFile(QString::fromStdString(path));
+        // Typed as a user would: selectFile leaves a focused name field alone.
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(path));
         static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides its override
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "the file dialog did not take " << path;
+            dialog->reject();
+        }
     });
 }
 
@@ -55,6 +60,12 @@ std::string CouplingName(const CouplingCase& testCase) {
     return std::string(names[testCase.chosen]) + "Gives" + names[testCase.opposite];
 }
 
+// A name that the chosen filter shows, as the files a user picks are.
+std::string ExtensionOf(int filterIndex) {
+    static const char* const extensions[] = {"", ".mac", ".txt", ""};
+    return extensions[filterIndex];
+}
+
 void PrintTo(const CouplingCase& testCase, std::ostream* out) {
     *out << testCase.chosen << " gives " << testCase.opposite;
 }
@@ -63,13 +74,14 @@ class FileTypeCouplingTest : public ProgramTest,
                              public ::testing::WithParamInterface<CouplingCase> {};
 
 TEST_P(FileTypeCouplingTest, SourceChoicePreselectsTheOppositeForDestination) {
-    WriteFile("chosen", "");
+    const std::string chosen = "chosen" + ExtensionOf(GetParam().chosen);
+    WriteFile(chosen, "");
     RunProgram("vantrel", [&](QDialog* dialog) {
         QString openedWith;
-        ChooseInNextFileDialog(openedWith, PathOf("chosen"), GetParam().chosen);
+        ChooseInNextFileDialog(openedWith, PathOf(chosen), GetParam().chosen);
         Click(dialog, IDC_BROWSE_SOURCE);
         EXPECT_EQ(openedWith, filters[0]);
-        EXPECT_EQ(Text(dialog, IDC_SOURCE).toStdString(), PathOf("chosen"));
+        EXPECT_EQ(Text(dialog, IDC_SOURCE).toStdString(), PathOf(chosen));
 
         ChooseInNextFileDialog(openedWith, "", 0);
         Click(dialog, IDC_BROWSE_DESTINATION);
@@ -79,17 +91,18 @@ TEST_P(FileTypeCouplingTest, SourceChoicePreselectsTheOppositeForDestination) {
 }
 
 TEST_P(FileTypeCouplingTest, DestinationChoicePreselectsTheOppositeForSource) {
+    const std::string chosen = "new" + ExtensionOf(GetParam().chosen);
     RunProgram("vantrel", [&](QDialog* dialog) {
         QString openedWith;
         // A new file: the create prompt asks, and the answer is yes.
-        ChooseInNextFileDialog(openedWith, PathOf("new"), GetParam().chosen);
+        ChooseInNextFileDialog(openedWith, PathOf(chosen), GetParam().chosen);
         WhenModal([](QWidget* widget) { return qobject_cast<QMessageBox*>(widget) != nullptr; },
                   [](QWidget* widget) {
                       qobject_cast<QMessageBox*>(widget)->button(QMessageBox::Yes)->click();
                   });
         Click(dialog, IDC_BROWSE_DESTINATION);
         EXPECT_EQ(openedWith, filters[1]);
-        EXPECT_EQ(Text(dialog, IDC_DESTINATION).toStdString(), PathOf("new"));
+        EXPECT_EQ(Text(dialog, IDC_DESTINATION).toStdString(), PathOf(chosen));
 
         ChooseInNextFileDialog(openedWith, "", 0);
         Click(dialog, IDC_BROWSE_SOURCE);
@@ -137,3 +150,55 @@ TEST_F(ProgramTest, BrowsingOpensOnThePathInTheField) {
         Click(dialog, IDCANCEL);
     });
 }
+
+// The flags' questions and refusals keep the file dialog open on the user's choice.
+struct RefusalCase {
+    const char* name;
+    int browseButton;
+    const char* path; // below the test's folder
+    QMessageBox::StandardButton answer;
+    const char* question; // a part of the box's text
+};
+
+void PrintTo(const RefusalCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
+class FileDialogRefusalTest : public ProgramTest,
+                              public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(FileDialogRefusalTest, KeepsTheDialogOpenAndTheFieldUnchanged) {
+    const RefusalCase& refusal = GetParam();
+    RunProgram("vantrel", [&](QDialog* dialog) {
+        QString shownText;
+        bool bStillOpen = false;
+        WhenModal(IsFileDialog, [&](QWidget* widget) {
+            auto* fileDialog = qobject_cast<QFileDialog*>(widget);
+            WhenModal([](QWidget* box) { return qobject_cast<QMessageBox*>(box) != nullptr; },
+                      [&](QWidget* box) {
+                          auto* messageBox = qobject_cast<QMessageBox*>(box);
+                          shownText = messageBox->text();
+                          messageBox->button(refusal.answer)->click();
+                      });
+            fileDialog->findChild<QLineEdit*>("fileNameEdit")
+                ->setText(QString::fromStdString(PathOf(refusal.path)));
+            static_cast<QDialog*>(fileDialog)->accept();
+            bStillOpen = fileDialog->isVisible();
+            fileDialog->reject();
+        });
+        Click(dialog, refusal.browseButton);
+        EXPECT_TRUE(shownText.contains(refusal.question)) << shownText.toStdString();
+        EXPECT_TRUE(bStillOpen);
+        EXPECT_TRUE(Text(dialog, IDC_SOURCE).isEmpty());
+        EXPECT_TRUE(Text(dialog, IDC_DESTINATION).isEmpty());
+        Click(dialog, IDCANCEL);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, FileDialogRefusalTest,
+    ::testing::Values(RefusalCase{"SourceInAMissingFolder", IDC_BROWSE_SOURCE, "missing/a.mac",
+                                  QMessageBox::Ok, "Path does not exist."},
+                      RefusalCase{"DestinationNotCreated", IDC_BROWSE_DESTINATION, "new.txt",
+                                  QMessageBox::No, "Do you want to create it?"}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -36,7 +36,10 @@ void WhenActive(QWidget* (*active)(), const std::function<bool(QWidget*)>& wante
         } else if (deadline.hasExpired()) {
             poll->stop();
             poll->deleteLater();
-            ADD_FAILURE() << "no " << what << " appeared";
+            QWidget* modal = QApplication::activeModalWidget();
+            ADD_FAILURE() << "no such " << what << " appeared; the active modal window is "
+                          << (modal ? modal->metaObject()->className() : "none") << " \""
+                          << (modal ? modal->windowTitle().toStdString() : "") << "\"";
             CloseEveryDialog();
         }
     });

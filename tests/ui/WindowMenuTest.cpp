@@ -32,8 +32,10 @@ void ExpectAboutBoxOver(QDialog* converter, int& seen) {
         EXPECT_EQ(LabelTexts(about),
                   (QStringList{"Vantrel Version 1.01", "Macro files to text and back"}));
         bool bHasIcon = false;
-        for (QLabel* label : about->findChildren<QLabel*>())
+        for (QLabel* label : about->findChildren<QLabel*>()) {
             bHasIcon = bHasIcon || !label->pixmap().isNull();
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+        }
         EXPECT_TRUE(bHasIcon);
         EXPECT_LE((about->geometry().center() - converter->geometry().center()).manhattanLength(),
                   2)
