@@ -217,6 +217,9 @@ TEST_F(ConverterProgramTest, WindowMenuCommandsOpenTheAboutBoxOverTheDialog) {
 
 TEST_F(ConverterProgramTest, StandardWindowMenuCommandsKeepTheirMeaning) {
     RunningProgram program(BuiltFile(VANTREL_EXE));
+    // The user reaches the window menu of the active window; Wine minimises no other.
+    SetForegroundWindow(program.Dialog());
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == program.Dialog(); }));
     PostMessageA(program.Dialog(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
     EXPECT_TRUE(WaitFor([&] { return IsIconic(program.Dialog()); }));
     PostMessageA(program.Dialog(), WM_SYSCOMMAND, SC_RESTORE, 0);

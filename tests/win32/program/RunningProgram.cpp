@@ -26,6 +26,9 @@ RunningProgram::RunningProgram(const std::string& executable) {
     WaitFor([&] { return (m_hDialog = FindDialog(converterCaption)) != nullptr; });
     if (!m_hDialog)
         throw std::runtime_error("no window \"" + std::string(converterCaption) + "\"");
+    // The dialog shows before it has finished starting up; a command that arrives before then
+    // may be undone by the rest of the start.
+    WaitForInputIdle(m_process.hProcess, waitMilliseconds);
 }
 
 RunningProgram::~RunningProgram() {
