@@ -7,12 +7,24 @@ set -euo pipefail
 # need -> Debian packages
 declare -A packages=(
     [build]="cmake g++ libgtest-dev"
+    [mingw]="cmake g++-mingw-w64-i686 binutils-mingw-w64-i686 googletest"
+    # wine with its fonts and the X libraries its display driver loads at run time
+    [wine]="wine wine32:i386 fonts-wine libxrender1:i386 libxrandr2:i386 libxi6:i386 libxcursor1:i386 xvfb"
     [qt]="qt6-base-dev fonts-dejavu-core"
+)
+# need -> the foreign architecture its packages come from
+declare -A architectures=(
+    [wine]=i386
 )
 
 missing=()
+new_architectures=()
 for need in "$@"; do
     [[ -v packages[$need] ]] || { echo "require.sh: unknown need '$need'" >&2; exit 2; }
+    if [[ -v architectures[$need] ]] &&
+        ! dpkg --print-foreign-architectures | grep -qx "${architectures[$need]}"; then
+        new_architectures+=("${architectures[$need]}")
+    fi
     for package in ${packages[$need]}; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
             missing+=("$package")
@@ -22,6 +34,9 @@ done
 
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+for architecture in "${new_architectures[@]}"; do
+    "${as_root[@]}" dpkg --add-architecture "$architecture"
+done
 echo "Installing ${missing[*]}" >&2
 "${as_root[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2

@@ -6,3 +6,4 @@ scripts/build.sh
 # The user-interface tests run the Qt program off screen; a test that hangs fails.
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure --parallel "$(nproc)" \
     --timeout 600
+scripts/test-windows.sh

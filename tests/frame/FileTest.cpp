@@ -59,6 +59,7 @@ TEST(File, WritingToAFileOpenForReadingRaisesNamingIt) {
         EXPECT_EQ(error.m_strFileName, path.c_str());
         EXPECT_FALSE(error.m_strReason.IsEmpty());
     }
+    file.Close(); // on Windows nobody else may read the file while it is held
     EXPECT_EQ(ReadBytes(path), "abc");
 }
 
@@ -79,8 +80,8 @@ TEST(File, HeldFileAdmitsNoSecondOpener) {
                 EXPECT_FALSE(second.Open(name.c_str(), flags)) << name << " flags " << flags;
             }
         }
-        EXPECT_EQ(ReadBytes(path), "content");
     }
+    EXPECT_EQ(ReadBytes(path), "content");
     CFile again;
     EXPECT_TRUE(again.Open(hardLink.c_str(), forReading));
 }

@@ -67,6 +67,7 @@ TEST(SaveFile, RefusesADestinationItCouldNotWriteAndTouchesNothing) {
         EXPECT_FALSE(error.m_strReason.IsEmpty()) << path;
     }
     EXPECT_EQ(folder.Names(), before);
+    input.Close(); // on Windows nobody else may read the file while it is held
     EXPECT_EQ(ReadBytes(held), "input");
     EXPECT_EQ(ReadBytes(readOnly), "protected");
 }

@@ -1,0 +1,93 @@
+// CFile on the Win32 API. The share modes this program uses admit no other opener, so the system
+// itself refuses a second open of a file that is open here, from this process or any other.
+#include "frame/File.h"
+
+#include "frame/win32/StandardStream.h"
+#include "frame/win32/SystemMessage.h"
+
+#include <windows.h>
+
+namespace {
+HANDLE AsHandle(std::intptr_t file) {
+    return reinterpret_cast<HANDLE>(file);
+}
+} // namespace
+
+CFile::CFile() = default;
+
+CFile::~CFile() {
+    Close();
+}
+
+BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
+    Close();
+    const bool writing = (openFlags & modeWrite) != 0;
+    const DWORD access = writing ? GENERIC_WRITE : GENERIC_READ;
+    const DWORD creation = (openFlags & modeCreate) ? CREATE_ALWAYS : OPEN_EXISTING;
+    const DWORD stream = StandardStreamNamedBy(fileName);
+    const HANDLE file = stream ? DuplicateStandardStream(stream)
+                               : CreateFileA(fileName, access, 0, nullptr, creation,
+                                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        if (error)
+            *error = CFileException(writing ? CFileException::writing : CFileException::reading,
+                                    fileName, SystemMessage(GetLastError()));
+        return FALSE;
+    }
+    m_hFile = reinterpret_cast<std::intptr_t>(file);
+    m_strFileName = fileName;
+    return TRUE;
+}
+
+UINT CFile::Read(void* buffer, UINT count) {
+    auto* bytes = static_cast<char*>(buffer);
+    UINT total = 0;
+    while (total < count) {
+        DWORD got = 0;
+        if (!ReadFile(AsHandle(m_hFile), bytes + total, count - total, &got, nullptr)) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_BROKEN_PIPE) // the writing end of a pipe closed: its end of file
+                break;
+            throw CFileException(CFileException::reading, m_strFileName, SystemMessage(error));
+        }
+        if (got == 0)
+            break;
+        total += got;
+    }
+    return total;
+}
+
+void CFile::Write(const void* buffer, UINT count) {
+    const auto* bytes = static_cast<const char*>(buffer);
+    while (count > 0) {
+        DWORD written = 0;
+        if (!WriteFile(AsHandle(m_hFile), bytes, count, &written, nullptr))
+            throw CFileException(CFileException::writing, m_strFileName,
+                                 SystemMessage(GetLastError()));
+        if (written == 0) // a device that takes nothing would hold this loop forever
+            throw CFileException(CFileException::writing, m_strFileName,
+                                 SystemMessage(ERROR_WRITE_FAULT));
+        bytes += written;
+        count -= written;
+    }
+}
+
+ULONGLONG CFile::Seek(LONGLONG offset, UINT from) {
+    // Moving the position of a pipe or a console is not defined, so it is refused here.
+    if (GetFileType(AsHandle(m_hFile)) != FILE_TYPE_DISK)
+        throw CFileException(CFileException::reading, m_strFileName,
+                             SystemMessage(ERROR_SEEK_ON_DEVICE));
+    LARGE_INTEGER distance;
+    distance.QuadPart = offset;
+    LARGE_INTEGER position;
+    if (!SetFilePointerEx(AsHandle(m_hFile), distance, &position, from))
+        throw CFileException(CFileException::reading, m_strFileName, SystemMessage(GetLastError()));
+    return static_cast<ULONGLONG>(position.QuadPart);
+}
+
+void CFile::Close() {
+    if (m_hFile == hFileNull)
+        return;
+    CloseHandle(AsHandle(m_hFile));
+    m_hFile = hFileNull;
+}

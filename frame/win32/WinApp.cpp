@@ -1,0 +1,101 @@
+// CWinApp on the Win32 API: the application name from the executable's file name, the profile in
+// the registry of the current user, and the modal program's message loop.
+#include "frame/WinApp.h"
+
+#include "frame/Dialog.h"
+#include "frame/qt/ResourceTable.h" // HelpText(), the help of every backend
+#include "frame/win32/Module.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The executable's file name without folder and extension: a copy of the program under another
+// name is another application, with settings of its own.
+CString ExecutableName() {
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+    std::string name(path, length < sizeof path ? length : 0);
+    name.erase(0, name.find_last_of("\\/") + 1);
+    const size_t extension = name.find_last_of('.');
+    if (extension != std::string::npos && extension > 0)
+        name.erase(extension);
+    return name.c_str();
+}
+
+// HKEY_CURRENT_USER\Software\<registry key>\<application>\<section>
+CString SectionKey(const CString& registryKey, const CString& appName, const char* section) {
+    CString key("Software\\");
+    key += registryKey;
+    key += "\\";
+    key += appName;
+    key += "\\";
+    key += section;
+    return key;
+}
+} // namespace
+
+CString CWinApp::GetProfileStringA(const char* section, const char* entry,
+                                   const char* defaultValue) {
+    HKEY key;
+    if (m_strRegistryKey.IsEmpty() ||
+        RegOpenKeyExA(HKEY_CURRENT_USER, SectionKey(m_strRegistryKey, m_strAppName, section), 0,
+                      KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return defaultValue;
+    DWORD type = 0;
+    DWORD size = 0;
+    LONG status = RegQueryValueExA(key, entry, nullptr, &type, nullptr, &size);
+    std::string value(size, '\0');
+    if (status == ERROR_SUCCESS && type == REG_SZ)
+        status = RegQueryValueExA(key, entry, nullptr, &type, reinterpret_cast<BYTE*>(value.data()),
+                                  &size);
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS || type != REG_SZ)
+        return defaultValue;
+    // The stored size counts the terminating NUL, when the writer stored one.
+    return CString(value.data(), static_cast<int>(strnlen(value.data(), size)));
+}
+
+BOOL CWinApp::WriteProfileStringA(const char* section, const char* entry, const char* value) {
+    HKEY key;
+    if (m_strRegistryKey.IsEmpty() ||
+        RegCreateKeyExA(HKEY_CURRENT_USER, SectionKey(m_strRegistryKey, m_strAppName, section), 0,
+                        nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+        return FALSE;
+    const LONG status = RegSetValueExA(key, entry, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                                       static_cast<DWORD>(std::strlen(value) + 1));
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS;
+}
+
+HICON CWinApp::LoadIconA(UINT id) const {
+    return ::LoadIconA(ResourceModule(), MAKEINTRESOURCEA(id));
+}
+
+void CWinApp::OnHelp() {
+    const auto* owner = dynamic_cast<CDialog*>(m_pMainWnd);
+    ::MessageBoxA(owner ? owner->m_hWnd : nullptr, HelpText(), m_strAppName, MB_ICONINFORMATION);
+}
+
+int AfxWinMain(int, char*[]) {
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return 1;
+    if (app->m_strAppName.IsEmpty())
+        app->m_strAppName = ExecutableName();
+    InitCommonControls(); // the manifest asks for version 6 of the common controls
+    if (!app->InitInstance())
+        return 0;
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    return static_cast<int>(message.wParam);
+}

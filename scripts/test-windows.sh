@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Cross-builds the 32-bit Windows programs and their tests in build-win32/ (or
+# $VANTREL_WIN32_BUILD_DIR) and runs the tests under Wine, in a Wine prefix of their own inside
+# the build folder and on a virtual X display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/require.sh mingw wine
+build_dir=$(realpath -m "${VANTREL_WIN32_BUILD_DIR:-build-win32}")
+
+cmake -S . -B "$build_dir" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-i686.cmake" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build_dir" --parallel "$(nproc)"
+
+# Quiet and unattended: no debug channels, no offer to install Mono or Gecko, no crash dialog.
+export WINEPREFIX=$build_dir/wineprefix WINEARCH=win32 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+xvfb_pid=
+finish() {
+    wineserver -k 2>/dev/null || true
+    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+}
+trap finish EXIT
+
+# The window tests need an X display; Xvfb writes the number of the one it found free.
+display_file=$build_dir/xvfb-display
+: >"$display_file"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+xvfb_pid=$!
+until [ -s "$display_file" ]; do
+    kill -0 "$xvfb_pid" 2>/dev/null || { echo "test-windows.sh: Xvfb did not start" >&2; exit 1; }
+    sleep 0.1
+done
+export DISPLAY=:$(cat "$display_file")
+
+# A new prefix goes on setting itself up in the background after wineboot returns: wait for
+# that, so the tests start Wine afresh with these settings.
+# A server still running in this prefix (a run cut short) would keep that wait from ending.
+mkdir -p "$WINEPREFIX"
+wineserver --kill 2>/dev/null || true
+[ -f "$WINEPREFIX/system.reg" ] || wineboot --init >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+# Wine's own desktop window manages the windows as Windows does (there is no window manager on
+# the virtual display): captions, minimising, the window menu.
+wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+wineserver --wait
+
+# Then one Wine server and one set of Wine's own services for the whole run, so each test
+# program starts in a fraction of a second. The services keep the descriptors of the program
+# that started them, so that one gets none that a test's output goes through, or CTest would
+# wait for them to close.
+wineserver --persistent >/dev/null 2>&1
+wine cmd /c exit >/dev/null 2>&1
+
+ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)"

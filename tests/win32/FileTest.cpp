@@ -1,0 +1,102 @@
+// CFile on Windows: the exclusive opens the system enforces, the system's reasons in the
+// exceptions, and the ends of files that are not on a disk.
+#include "frame/File.h"
+
+#include "tests/frame/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+namespace {
+class FileTest : public ::testing::Test {
+protected:
+    // A reason reads as one clause that the message around it punctuates.
+    static void ExpectReason(const CString& reason) {
+        const std::string text(reason);
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << text;
+        EXPECT_NE(text.back(), '.') << text;
+        EXPECT_NE(text.back(), ' ') << text;
+    }
+
+    TempFolder m_folder;
+};
+
+TEST_F(FileTest, AnOpenFileAdmitsNoSecondOpener) {
+    const std::string path = m_folder / "a.mac";
+    WriteBytes(path, "content");
+    CFile first;
+    ASSERT_TRUE(first.Open(path.c_str(), CFile::modeRead | CFile::typeBinary));
+
+    CFile second;
+    CFileException error(CFileException::writing, "", "");
+    EXPECT_FALSE(second.Open(path.c_str(), CFile::modeRead | CFile::typeBinary, &error));
+    EXPECT_EQ(error.m_strFileName, path.c_str());
+    ExpectReason(error.m_strReason);
+    EXPECT_FALSE(second.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite));
+
+    first.Close();
+    EXPECT_TRUE(second.Open(path.c_str(), CFile::modeRead));
+    second.Close();
+    EXPECT_EQ(ReadBytes(path), "content");
+}
+
+TEST_F(FileTest, OpenReportsAMissingFileWithoutRaising) {
+    const std::string path = m_folder / "missing.mac";
+    CFile file;
+    CFileException error(CFileException::writing, "", "");
+    EXPECT_FALSE(file.Open(path.c_str(), CFile::modeRead, &error));
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(error.m_operation, CFileException::reading);
+    EXPECT_EQ(error.m_strFileName, path.c_str());
+    ExpectReason(error.m_strReason);
+}
+
+TEST_F(FileTest, ReadFillsTheBufferUntilTheEndAndSeekRewinds) {
+    const std::string path = m_folder / "a.txt";
+    WriteBytes(path, "P 5 7\r\n");
+    CFile file;
+    ASSERT_TRUE(file.Open(path.c_str(), CFile::modeRead));
+    char buffer[16];
+    EXPECT_EQ(file.Read(buffer, 3), 3u);
+    EXPECT_EQ(file.Read(buffer, sizeof buffer), 4u);
+    EXPECT_EQ(file.Read(buffer, sizeof buffer), 0u);
+    EXPECT_EQ(file.Seek(0, CFile::begin), 0u);
+    EXPECT_EQ(file.Read(buffer, sizeof buffer), 7u);
+    EXPECT_EQ(std::string(buffer, 7), "P 5 7\r\n");
+}
+
+TEST_F(FileTest, ARefusedWriteRaisesWithTheFileNameAndTheReason) {
+    const std::string path = m_folder / "a.txt";
+    WriteBytes(path, "");
+    CFile file;
+    ASSERT_TRUE(file.Open(path.c_str(), CFile::modeRead)); // a handle that may not write
+    try {
+        file.Write("x", 1);
+        FAIL() << "the write went through";
+    } catch (const CFileException& error) {
+        EXPECT_EQ(error.m_operation, CFileException::writing);
+        EXPECT_EQ(error.m_strFileName, path.c_str());
+        ExpectReason(error.m_strReason);
+    }
+}
+
+TEST_F(FileTest, APipeEndsWhenItsWriterClosesAndCannotSeek) {
+    const char* name = "\\\\.\\pipe\\vantrel-file-test";
+    const HANDLE server =
+        CreateNamedPipeA(name, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 64, 64, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    CFile file;
+    ASSERT_TRUE(file.Open(name, CFile::modeRead));
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(server, "T 250", 5, &written, nullptr));
+    CloseHandle(server);
+
+    char buffer[16];
+    EXPECT_EQ(file.Read(buffer, sizeof buffer), 5u);
+    EXPECT_THROW(file.Seek(0, CFile::begin), CFileException);
+}
+} // namespace

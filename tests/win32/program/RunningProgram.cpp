@@ -1,0 +1,136 @@
+#include "RunningProgram.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+constexpr const char* converterCaption = "Keyboard Macro to Text Converter";
+constexpr UINT waitMilliseconds = 20000;
+} // namespace
+
+std::string BuiltFile(std::string path) {
+    if (!path.empty() && path.front() == '/')
+        path.insert(0, "Z:");
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
+RunningProgram::RunningProgram(const std::string& executable) {
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    std::string commandLine = "\"" + executable + "\"";
+    if (!CreateProcessA(executable.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &m_process))
+        throw std::runtime_error("cannot start " + executable);
+    WaitFor([&] { return (m_hDialog = FindDialog(converterCaption)) != nullptr; });
+    if (!m_hDialog)
+        throw std::runtime_error("no window \"" + std::string(converterCaption) + "\"");
+    // The dialog shows before it has finished starting up; a command that arrives before then
+    // may be undone by the rest of the start.
+    WaitForInputIdle(m_process.hProcess, waitMilliseconds);
+}
+
+RunningProgram::~RunningProgram() {
+    if (WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT) {
+        TerminateProcess(m_process.hProcess, 1);
+        WaitForSingleObject(m_process.hProcess, waitMilliseconds);
+    }
+    CloseHandle(m_process.hThread);
+    CloseHandle(m_process.hProcess);
+}
+
+void RunningProgram::SetText(int id, const std::string& text) const {
+    SendMessageA(Control(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+BOOL RunningProgram::Click(int id) const {
+    DWORD_PTR result;
+    return SendMessageTimeoutA(Control(id), BM_CLICK, 0, 0, SMTO_NORMAL, waitMilliseconds,
+                               &result) != 0;
+}
+
+void RunningProgram::PostClick(int id) const {
+    PostMessageA(Control(id), BM_CLICK, 0, 0);
+}
+
+HWND RunningProgram::WaitForDialog(const char* caption) const {
+    HWND dialog = nullptr;
+    WaitFor([&] { return (dialog = FindDialog(caption)) != nullptr; });
+    return dialog;
+}
+
+BOOL RunningProgram::WaitUntilGone(HWND window) const {
+    return WaitFor([&] { return !IsWindow(window); });
+}
+
+BOOL RunningProgram::WaitForExit() const {
+    return WaitForSingleObject(m_process.hProcess, waitMilliseconds) == WAIT_OBJECT_0;
+}
+
+// GetWindowTextA would not ask a window of another process for its text: an edit field's
+// would always be empty.
+std::string RunningProgram::WindowText(HWND window) {
+    std::vector<char> text(SendMessageA(window, WM_GETTEXTLENGTH, 0, 0) + 1);
+    const LRESULT length =
+        SendMessageA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    return std::string(text.data(), length);
+}
+
+std::string RunningProgram::ClassName(HWND window) {
+    char name[256];
+    const int length = GetClassNameA(window, name, sizeof name);
+    return std::string(name, length);
+}
+
+HWND RunningProgram::FindDialog(const char* caption) const {
+    for (HWND window = nullptr; (window = FindWindowExA(nullptr, window, "#32770", caption));) {
+        DWORD processId = 0;
+        GetWindowThreadProcessId(window, &processId);
+        if (processId == m_process.dwProcessId && IsWindowVisible(window))
+            return window;
+    }
+    return nullptr;
+}
+
+namespace {
+// Runs `function`, an address in the program, there on a thread of its own.
+DWORD RunInProgram(HANDLE process, LPTHREAD_START_ROUTINE function, void* parameter) {
+    const HANDLE thread = CreateRemoteThread(process, nullptr, 0, function, parameter, 0, nullptr);
+    DWORD exitCode = 0;
+    if (thread && WaitForSingleObject(thread, waitMilliseconds) == WAIT_OBJECT_0)
+        GetExitCodeThread(thread, &exitCode);
+    if (thread)
+        CloseHandle(thread);
+    return exitCode;
+}
+} // namespace
+
+// The probe library is loaded into the program by a thread that starts at LoadLibraryA, which
+// is at the same address in every process; its function is then at the same offset from the
+// library's start as it is here.
+std::string RunningProgram::WindowMenu() const {
+    const std::string probe = BuiltFile(VANTREL_WINDOW_MENU_PROBE);
+    constexpr size_t listingSize = 4096;
+    char* remote = static_cast<char*>(
+        VirtualAllocEx(m_process.hProcess, nullptr, listingSize, MEM_COMMIT, PAGE_READWRITE));
+    if (!remote)
+        return "(no memory in the program)";
+    WriteProcessMemory(m_process.hProcess, remote, probe.c_str(), probe.size() + 1, nullptr);
+    auto* loadLibrary = reinterpret_cast<LPTHREAD_START_ROUTINE>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "LoadLibraryA")));
+    const DWORD remoteProbe = RunInProgram(m_process.hProcess, loadLibrary, remote);
+    const HMODULE localProbe = LoadLibraryA(probe.c_str());
+    const auto* describe =
+        reinterpret_cast<const char*>(GetProcAddress(localProbe, "DescribeWindowMenu"));
+    std::string listing(listingSize, '\0');
+    if (remoteProbe && describe) {
+        auto* remoteDescribe = reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<void*>(
+            remoteProbe + (describe - reinterpret_cast<char*>(localProbe))));
+        RunInProgram(m_process.hProcess, remoteDescribe, remote);
+        ReadProcessMemory(m_process.hProcess, remote, listing.data(), listingSize, nullptr);
+    }
+    VirtualFreeEx(m_process.hProcess, remote, 0, MEM_RELEASE);
+    listing.resize(listing.find('\0'));
+    return listing;
+}

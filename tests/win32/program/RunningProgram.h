@@ -1,0 +1,63 @@
+// A copy of Vantrel.exe running under test: started, found by its converter dialog, driven by
+// window messages from this process as a user's clicks and keys would drive it.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+class RunningProgram {
+public:
+    // Starts `executable` and waits for its window "Keyboard Macro to Text Converter".
+    explicit RunningProgram(const std::string& executable);
+    // A program that is still running is ended.
+    ~RunningProgram();
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    HWND Dialog() const { return m_hDialog; }
+    HWND Control(int id) const { return GetDlgItem(m_hDialog, id); }
+
+    std::string Text(int id) const { return WindowText(Control(id)); }
+    void SetText(int id, const std::string& text) const;
+
+    // Presses button `id` and waits until its command has run; FALSE when it did not return,
+    // as when a message box is waiting for the user.
+    BOOL Click(int id) const;
+    // Presses button `id` without waiting.
+    void PostClick(int id) const;
+
+    // The program's top-level dialog titled `caption` once it shows, or null after a while.
+    HWND WaitForDialog(const char* caption) const;
+    // Whether `window` has gone within a while.
+    BOOL WaitUntilGone(HWND window) const;
+    // Whether the program has ended within a while.
+    BOOL WaitForExit() const;
+
+    // The converter dialog's window menu as the program itself sees it, one line an entry: "-"
+    // for a separator, otherwise the command in hexadecimal and the text.
+    std::string WindowMenu() const;
+
+    static std::string WindowText(HWND window);
+    static std::string ClassName(HWND window);
+
+private:
+    HWND FindDialog(const char* caption) const;
+
+    PROCESS_INFORMATION m_process = {};
+    HWND m_hDialog = nullptr;
+};
+
+// A file of the build, named for the Windows side: Wine shows the build machine's root as Z:.
+std::string BuiltFile(std::string path);
+
+// Polls `condition` every few milliseconds for up to a generous while (Wine under load is slow).
+template <typename Condition>
+BOOL WaitFor(Condition condition) {
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        if (condition())
+            return TRUE;
+        Sleep(20);
+    }
+    return FALSE;
+}
