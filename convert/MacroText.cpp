@@ -28,15 +28,20 @@ bool IsByteOf(ByteClass byteClass, char byte) {
 
 constexpr std::uint32_t PowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
-// The eight decimal digits of `value` (below 10^8), leading zeros included, as ASCII bytes with
-// the first digit in the lowest byte. A few multiplications on one word split it into four-digit,
-// then two-digit, then one-digit lanes, where a division per digit would cost far more.
-inline std::uint64_t EightDigits(std::uint32_t value) {
-    const std::uint64_t quads = value / 10000 | std::uint64_t{value % 10000} << 32;
-    const std::uint64_t hundreds = (quads * 10486 >> 20) & 0x0000007F0000007F;
-    const std::uint64_t pairs = hundreds | (quads - hundreds * 100) << 16;
-    const std::uint64_t tens = (pairs * 103 >> 10) & 0x000F000F000F000F;
-    return (tens | (pairs - tens * 10) << 8) | 0x3030303030303030;
+// The two-digit numbers "00" to "99" as words, the first digit in the lowest byte: numbers are
+// written two digits at a time.
+constexpr std::array<std::uint16_t, 100> DigitPairs = [] {
+    std::array<std::uint16_t, 100> pairs{};
+    for (int pair = 0; pair < 100; ++pair)
+        pairs[pair] = static_cast<std::uint16_t>(('0' + pair / 10) | ('0' + pair % 10) << 8);
+    return pairs;
+}();
+
+// The five digits of `value` (below 10^5), leading zeros included, the first in the lowest byte.
+inline std::uint64_t FiveDigits(std::uint32_t value) {
+    const std::uint32_t low = value % 10000;
+    return ('0' + value / 10000) | std::uint64_t{DigitPairs[low / 100]} << 8 |
+           std::uint64_t{DigitPairs[low % 100]} << 24;
 }
 
 // Stores the eight bytes of `word`, the lowest first, in one store on a little-endian machine.
@@ -49,29 +54,10 @@ inline void StoreBytes(std::uint64_t word, char* out) {
     }
 }
 
-// Writes `value`, of at most `MaxDigits` (up to 8) digits, without leading zeros. Stores eight
-// bytes whatever the length, and counts the digits without a branch: with records of every
-// kind and size mixed, mispredicted branches would cost more than the work itself.
-template <int MaxDigits>
-inline char* WriteNumber(std::uint32_t value, char* out) {
-    int count = 1;
-    for (int digits = 1; digits < MaxDigits; ++digits)
-        count += value >= PowersOfTen[digits];
-    StoreBytes(EightDigits(value) >> 8 * (8 - count), out);
-    return out + count;
-}
-
-// A T value has up to ten digits: those above the low eight go first.
-inline char* WriteTValue(std::uint32_t value, char* out) {
-    const std::uint32_t high = value / 100000000;
-    if (high == 0)
-        return WriteNumber<8>(value, out);
-    const bool oneDigit = high < 10;
-    out[0] = static_cast<char>('0' + (oneDigit ? high : high / 10));
-    out[1] = static_cast<char>('0' + high % 10);
-    out += oneDigit ? 1 : 2;
-    StoreBytes(EightDigits(value % 100000000), out);
-    return out + 8;
+// The digits of five-digit `digits` that remain without leading zeros, but at least `least`.
+inline int DigitCount(std::uint64_t digits, int least) {
+    const std::uint64_t nonZero = (digits ^ 0x3030303030) | std::uint64_t{1} << 8 * (5 - least);
+    return 5 - static_cast<int>(static_cast<unsigned>(std::countr_zero(nonZero)) / 8);
 }
 
 // Takes a number token into `value`; false when the token is not a number.
@@ -169,26 +155,36 @@ std::size_t FormatLine(MacroRecord record, char* line) {
     return FormatLines(bytes, 1, line);
 }
 
-// Each line is formatted in the loop itself: a call per record would cost a tenth of the time.
+// `ifTrue` or `ifFalse` by arithmetic: compilers tend to turn a choice into a branch, which
+// random records would mispredict half the time.
+inline std::uint32_t Select(bool condition, std::uint32_t ifTrue, std::uint32_t ifFalse) {
+    const std::uint32_t mask = 0 - std::uint32_t{condition};
+    return (ifTrue & mask) | (ifFalse & ~mask);
+}
+
+// Every line is a keyword and two five-digit halves: a key record's operands, or a T value's
+// digits above and below the low five. Both kinds are formatted the same way, without a branch.
 std::size_t FormatLines(const unsigned char* records, std::size_t count, char* lines) {
     char* out = lines;
     for (const unsigned char* bytes = records; bytes != records + 4 * count; bytes += 4) {
         const MacroRecord record = LoadLittleEndian(bytes);
-        char* const line = out;
+        const bool isT = IsTRecord(record);
+        const std::uint32_t value = TValue(record), valueHigh = value / 100000;
+        const std::uint32_t high = Select(isT, valueHigh, FirstOperand(record));
+        const std::uint32_t low = Select(isT, value - valueHigh * 100000, SecondOperand(record));
+        const std::uint64_t highDigits = FiveDigits(high), lowDigits = FiveDigits(low);
+        // A T value's upper half may be empty, and below a nonempty one the lower keeps its zeros.
+        const int highCount = DigitCount(highDigits, !isT);
+        const int lowCount = DigitCount(lowDigits, 1 + 4 * (isT && high != 0));
+        out[0] = "RPTT"[2 * isT + IsPressRecord(record)];
+        out[1] = ' ';
         out += 2;
-        if (IsTRecord(record)) {
-            line[0] = 'T';
-            out = WriteTValue(TValue(record), out);
-        } else {
-            line[0] = IsPressRecord(record) ? 'P' : 'R';
-            out = WriteNumber<3>(FirstOperand(record), out);
-            *out++ = ' ';
-            out = WriteNumber<5>(SecondOperand(record), out);
-        }
-        line[1] = ' ';
-        out[0] = '\r';
-        out[1] = '\n';
-        out += 2;
+        StoreBytes(highDigits >> 8 * (5 - highCount), out);
+        out += highCount;
+        out[0] = ' ';
+        out += !isT;
+        StoreBytes(lowDigits >> 8 * (5 - lowCount) | std::uint64_t{0x0A0D} << 8 * lowCount, out);
+        out += lowCount + 2;
     }
     return static_cast<std::size_t>(out - lines);
 }
