@@ -83,13 +83,11 @@ std::uint64_t LoadWord(const char* bytes) {
     return word;
 }
 
-// The high bit of each byte of `word` that is not an ASCII digit.
+// The high bit of each byte of `word` that is not an ASCII digit: XOR turns the digits, and only
+// them, into 0 to 9; adding 0x76 carries any higher byte into its top bit.
 std::uint64_t NonDigitBytes(std::uint64_t word) {
-    const std::uint64_t highNibbleWrong = (word & 0xF0F0F0F0F0F0F0F0) ^ 0x3030303030303030;
-    const std::uint64_t lowNibbleOverNine =
-        ((word & 0x0F0F0F0F0F0F0F0F) + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0;
-    const std::uint64_t wrong = highNibbleWrong | lowNibbleOverNine;
-    return (((wrong & 0x7F7F7F7F7F7F7F7F) + 0x7F7F7F7F7F7F7F7F) | wrong) & 0x8080808080808080;
+    const std::uint64_t offsets = word ^ 0x3030303030303030;
+    return (((offsets & 0x7F7F7F7F7F7F7F7F) + 0x7676767676767676) | offsets) & 0x8080808080808080;
 }
 
 // The value of the first `count` (1 to 8) bytes of `word`, all digits: they are moved to the top
