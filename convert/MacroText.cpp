@@ -38,10 +38,17 @@ constexpr std::array<std::uint16_t, 100> DigitPairs = [] {
 }();
 
 // The five digits of `value` (below 10^5), leading zeros included, the first in the lowest byte.
+// `value` / 10^4 is held as a fixed-point number with 32 bits of fraction: its integer part is
+// the first digit, and each multiplication of the fraction by 100 brings the next two digits into
+// the integer part. 2^32 / 10^4 rounded up is exact for every value below 10^5.
 inline std::uint64_t FiveDigits(std::uint32_t value) {
-    const std::uint32_t low = value % 10000;
-    return ('0' + value / 10000) | std::uint64_t{DigitPairs[low / 100]} << 8 |
-           std::uint64_t{DigitPairs[low % 100]} << 24;
+    std::uint64_t fixed = std::uint64_t{value} * 429497;
+    std::uint64_t digits = '0' + (fixed >> 32);
+    for (int pair = 0; pair < 2; ++pair) {
+        fixed = (fixed & 0xFFFFFFFF) * 100;
+        digits |= std::uint64_t{DigitPairs[fixed >> 32]} << (8 + 16 * pair);
+    }
+    return digits;
 }
 
 // Stores the eight bytes of `word`, the lowest first, in one store on a little-endian machine.
