@@ -3,7 +3,6 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <span>
 
 namespace {
 
@@ -90,16 +89,23 @@ std::uint64_t LoadWord(const char* bytes) {
     return word;
 }
 
-// The high bit of each byte of `word` that is not an ASCII digit: XOR turns the digits, and only
-// them, into 0 to 9; adding 0x76 carries any higher byte into its top bit.
+// The high bit of the first byte of `word` that is not an ASCII digit, and perhaps of later
+// bytes: zero when all eight are digits. XOR turns the digits, and only them, into 0 to 9, so
+// adding 0x76 carries any other byte into its top bit; a carry out of a byte only reaches those
+// above it. The reader's next position waits for this, so it is kept to four steps.
 std::uint64_t NonDigitBytes(std::uint64_t word) {
     const std::uint64_t offsets = word ^ 0x3030303030303030;
-    return (((offsets & 0x7F7F7F7F7F7F7F7F) + 0x7676767676767676) | offsets) & 0x8080808080808080;
+    return ((offsets + 0x7676767676767676) | offsets) & 0x8080808080808080;
+}
+
+// The number of bytes in front of the first one that `stops` marks.
+unsigned BytesBeforeStop(std::uint64_t stops) {
+    return static_cast<unsigned>(std::countr_zero(stops)) / 8;
 }
 
 // The value of the first `count` (1 to 8) bytes of `word`, all digits: they are moved to the top
 // of the word, then neighbouring digits, pairs and quadruples are combined in one step each.
-std::uint32_t DigitsValue(std::uint64_t word, int count) {
+std::uint32_t DigitsValue(std::uint64_t word, unsigned count) {
     std::uint64_t digits = (word - 0x3030303030303030) << 8 * (8 - count);
     digits = (digits * 10 + (digits >> 8)) & 0x00FF00FF00FF00FF;
     digits = (digits * 100 + (digits >> 16)) & 0x0000FFFF0000FFFF;
@@ -111,7 +117,7 @@ std::uint32_t DigitsValue(std::uint64_t word, int count) {
 inline bool TakeDigits(const char*& position, std::uint32_t& value) {
     const std::uint64_t word = LoadWord(position);
     if (const std::uint64_t stop = NonDigitBytes(word)) {
-        const int count = std::countr_zero(stop) / 8;
+        const unsigned count = BytesBeforeStop(stop);
         if (count == 0)
             return false;
         value = DigitsValue(word, count);
@@ -119,7 +125,7 @@ inline bool TakeDigits(const char*& position, std::uint32_t& value) {
         return true;
     }
     const std::uint64_t next = LoadWord(position + 8);
-    const int more = std::countr_zero(NonDigitBytes(next)) / 8;
+    const unsigned more = BytesBeforeStop(NonDigitBytes(next));
     if (more == 8)
         return false;
     value = DigitsValue(word, 8);
@@ -127,6 +133,11 @@ inline bool TakeDigits(const char*& position, std::uint32_t& value) {
         value = value * PowersOfTen[more] + DigitsValue(next, more);
     position += 8 + more;
     return true;
+}
+
+// Takes a single space and a run of 1 to 15 digits at `position` into `value`.
+inline bool TakeField(const char*& position, std::uint32_t& value) {
+    return *position++ == ' ' && TakeDigits(position, value);
 }
 
 // Takes the line at `text` if it has the written form; returns its length with its end, or 0.
@@ -138,18 +149,20 @@ inline std::size_t TakeWrittenLine(const char* text, MacroRecord& record) {
     const char keyword = text[0];
     if (keyword != 'T' && keyword != 'P' && keyword != 'R')
         return 0;
-    // Each field is a single space and a number: one for T, two for P and R.
-    std::uint32_t fields[2] = {};
+    // Each field is a single space and a number: one for T, two for P and R. The kinds take
+    // their fields apart, so that each has branches of its own, which its lines predict well.
+    std::uint32_t first, second = 0;
     const char* position = text + 1;
-    for (std::uint32_t& field : std::span(fields, keyword == 'T' ? 1 : 2))
-        if (*position++ != ' ' || !TakeDigits(position, field))
-            return 0;
-    const char* end = position + (*position == '\r');
-    if (*end != '\n')
+    if (keyword == 'T' ? !TakeField(position, first)
+                       : !TakeField(position, first) || !TakeField(position, second))
         return 0;
-    record = keyword == 'T' ? MakeTRecord(fields[0])
-                            : MakeKeyRecord(keyword == 'P', fields[0], fields[1]);
-    return static_cast<std::size_t>(end + 1 - text);
+    // The line's end is tested by branches only: where the next line starts then depends on
+    // the digits found, not also on the bytes that end this line.
+    const std::size_t length = static_cast<std::size_t>(position - text);
+    record = keyword == 'T' ? MakeTRecord(first) : MakeKeyRecord(keyword == 'P', first, second);
+    if (position[0] == '\r' && position[1] == '\n')
+        return length + 2;
+    return position[0] == '\n' ? length + 1 : 0;
 }
 
 } // namespace
