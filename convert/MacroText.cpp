@@ -66,6 +66,18 @@ inline int DigitCount(std::uint64_t digits, int least) {
     return 5 - static_cast<int>(static_cast<unsigned>(std::countr_zero(nonZero)) / 8);
 }
 
+// `ifTrue` or `ifFalse` by arithmetic: compilers tend to turn a choice into a branch, which
+// random records would mispredict half the time.
+inline std::uint32_t Select(bool condition, std::uint32_t ifTrue, std::uint32_t ifFalse) {
+    const std::uint32_t mask = 0 - std::uint32_t{condition};
+    return (ifTrue & mask) | (ifFalse & ~mask);
+}
+
+// The keyword of `record`'s line, looked up rather than chosen by a branch.
+inline char Keyword(MacroRecord record) {
+    return "RPTT"[2 * IsTRecord(record) + IsPressRecord(record)];
+}
+
 // Takes a number token into `value`; false when the token is not a number.
 bool TakeNumber(const char*& position, std::uint32_t& value) {
     std::string_view token;
@@ -173,13 +185,6 @@ std::size_t FormatLine(MacroRecord record, char* line) {
     return FormatLines(bytes, 1, line);
 }
 
-// `ifTrue` or `ifFalse` by arithmetic: compilers tend to turn a choice into a branch, which
-// random records would mispredict half the time.
-inline std::uint32_t Select(bool condition, std::uint32_t ifTrue, std::uint32_t ifFalse) {
-    const std::uint32_t mask = 0 - std::uint32_t{condition};
-    return (ifTrue & mask) | (ifFalse & ~mask);
-}
-
 // Every line is a keyword and two five-digit halves: a key record's operands, or a T value's
 // digits above and below the low five. Both kinds are formatted the same way, without a branch.
 std::size_t FormatLines(const unsigned char* records, std::size_t count, char* lines) {
@@ -194,7 +199,7 @@ std::size_t FormatLines(const unsigned char* records, std::size_t count, char* l
         // A T value's upper half may be empty, and below a nonempty one the lower keeps its zeros.
         const int highCount = DigitCount(highDigits, !isT);
         const int lowCount = DigitCount(lowDigits, 1 + 4 * (isT && high != 0));
-        out[0] = "RPTT"[2 * isT + IsPressRecord(record)];
+        out[0] = Keyword(record);
         out[1] = ' ';
         out += 2;
         StoreBytes(highDigits >> 8 * (5 - highCount), out);
