@@ -3,7 +3,6 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <span>
 
 namespace {
 
@@ -28,15 +27,27 @@ bool IsByteOf(ByteClass byteClass, char byte) {
 
 constexpr std::uint32_t PowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
-// The eight decimal digits of `value` (below 10^8), leading zeros included, as ASCII bytes with
-// the first digit in the lowest byte. A few multiplications on one word split it into four-digit,
-// then two-digit, then one-digit lanes, where a division per digit would cost far more.
-inline std::uint64_t EightDigits(std::uint32_t value) {
-    const std::uint64_t quads = value / 10000 | std::uint64_t{value % 10000} << 32;
-    const std::uint64_t hundreds = (quads * 10486 >> 20) & 0x0000007F0000007F;
-    const std::uint64_t pairs = hundreds | (quads - hundreds * 100) << 16;
-    const std::uint64_t tens = (pairs * 103 >> 10) & 0x000F000F000F000F;
-    return (tens | (pairs - tens * 10) << 8) | 0x3030303030303030;
+// The two-digit numbers "00" to "99" as words, the first digit in the lowest byte: numbers are
+// written two digits at a time.
+constexpr std::array<std::uint16_t, 100> DigitPairs = [] {
+    std::array<std::uint16_t, 100> pairs{};
+    for (int pair = 0; pair < 100; ++pair)
+        pairs[pair] = static_cast<std::uint16_t>(('0' + pair / 10) | ('0' + pair % 10) << 8);
+    return pairs;
+}();
+
+// The five digits of `value` (below 10^5), leading zeros included, the first in the lowest byte.
+// `value` / 10^4 is held as a fixed-point number with 32 bits of fraction: its integer part is
+// the first digit, and each multiplication of the fraction by 100 brings the next two digits into
+// the integer part. 2^32 / 10^4 rounded up is exact for every value below 10^5.
+inline std::uint64_t FiveDigits(std::uint32_t value) {
+    std::uint64_t fixed = std::uint64_t{value} * 429497;
+    std::uint64_t digits = '0' + (fixed >> 32);
+    for (int pair = 0; pair < 2; ++pair) {
+        fixed = (fixed & 0xFFFFFFFF) * 100;
+        digits |= std::uint64_t{DigitPairs[fixed >> 32]} << (8 + 16 * pair);
+    }
+    return digits;
 }
 
 // Stores the eight bytes of `word`, the lowest first, in one store on a little-endian machine.
@@ -49,29 +60,22 @@ inline void StoreBytes(std::uint64_t word, char* out) {
     }
 }
 
-// Writes `value`, of at most `MaxDigits` (up to 8) digits, without leading zeros. Stores eight
-// bytes whatever the length, and counts the digits without a branch: with records of every
-// kind and size mixed, mispredicted branches would cost more than the work itself.
-template <int MaxDigits>
-inline char* WriteNumber(std::uint32_t value, char* out) {
-    int count = 1;
-    for (int digits = 1; digits < MaxDigits; ++digits)
-        count += value >= PowersOfTen[digits];
-    StoreBytes(EightDigits(value) >> 8 * (8 - count), out);
-    return out + count;
+// The digits of five-digit `digits` that remain without leading zeros, but at least `least`.
+inline int DigitCount(std::uint64_t digits, int least) {
+    const std::uint64_t nonZero = (digits ^ 0x3030303030) | std::uint64_t{1} << 8 * (5 - least);
+    return 5 - static_cast<int>(static_cast<unsigned>(std::countr_zero(nonZero)) / 8);
 }
 
-// A T value has up to ten digits: those above the low eight go first.
-inline char* WriteTValue(std::uint32_t value, char* out) {
-    const std::uint32_t high = value / 100000000;
-    if (high == 0)
-        return WriteNumber<8>(value, out);
-    const bool oneDigit = high < 10;
-    out[0] = static_cast<char>('0' + (oneDigit ? high : high / 10));
-    out[1] = static_cast<char>('0' + high % 10);
-    out += oneDigit ? 1 : 2;
-    StoreBytes(EightDigits(value % 100000000), out);
-    return out + 8;
+// `ifTrue` or `ifFalse` by arithmetic: compilers tend to turn a choice into a branch, which
+// random records would mispredict half the time.
+inline std::uint32_t Select(bool condition, std::uint32_t ifTrue, std::uint32_t ifFalse) {
+    const std::uint32_t mask = 0 - std::uint32_t{condition};
+    return (ifTrue & mask) | (ifFalse & ~mask);
+}
+
+// The keyword of `record`'s line, looked up rather than chosen by a branch.
+inline char Keyword(MacroRecord record) {
+    return "RPTT"[2 * IsTRecord(record) + IsPressRecord(record)];
 }
 
 // Takes a number token into `value`; false when the token is not a number.
@@ -97,18 +101,23 @@ std::uint64_t LoadWord(const char* bytes) {
     return word;
 }
 
-// The high bit of each byte of `word` that is not an ASCII digit.
+// The high bit of the first byte of `word` that is not an ASCII digit, and perhaps of later
+// bytes: zero when all eight are digits. XOR turns the digits, and only them, into 0 to 9, so
+// adding 0x76 carries any other byte into its top bit; a carry out of a byte only reaches those
+// above it. The reader's next position waits for this, so it is kept to four steps.
 std::uint64_t NonDigitBytes(std::uint64_t word) {
-    const std::uint64_t highNibbleWrong = (word & 0xF0F0F0F0F0F0F0F0) ^ 0x3030303030303030;
-    const std::uint64_t lowNibbleOverNine =
-        ((word & 0x0F0F0F0F0F0F0F0F) + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0;
-    const std::uint64_t wrong = highNibbleWrong | lowNibbleOverNine;
-    return (((wrong & 0x7F7F7F7F7F7F7F7F) + 0x7F7F7F7F7F7F7F7F) | wrong) & 0x8080808080808080;
+    const std::uint64_t offsets = word ^ 0x3030303030303030;
+    return ((offsets + 0x7676767676767676) | offsets) & 0x8080808080808080;
+}
+
+// The number of bytes in front of the first one that `stops` marks.
+unsigned BytesBeforeStop(std::uint64_t stops) {
+    return static_cast<unsigned>(std::countr_zero(stops)) / 8;
 }
 
 // The value of the first `count` (1 to 8) bytes of `word`, all digits: they are moved to the top
 // of the word, then neighbouring digits, pairs and quadruples are combined in one step each.
-std::uint32_t DigitsValue(std::uint64_t word, int count) {
+std::uint32_t DigitsValue(std::uint64_t word, unsigned count) {
     std::uint64_t digits = (word - 0x3030303030303030) << 8 * (8 - count);
     digits = (digits * 10 + (digits >> 8)) & 0x00FF00FF00FF00FF;
     digits = (digits * 100 + (digits >> 16)) & 0x0000FFFF0000FFFF;
@@ -120,7 +129,7 @@ std::uint32_t DigitsValue(std::uint64_t word, int count) {
 inline bool TakeDigits(const char*& position, std::uint32_t& value) {
     const std::uint64_t word = LoadWord(position);
     if (const std::uint64_t stop = NonDigitBytes(word)) {
-        const int count = std::countr_zero(stop) / 8;
+        const unsigned count = BytesBeforeStop(stop);
         if (count == 0)
             return false;
         value = DigitsValue(word, count);
@@ -128,7 +137,7 @@ inline bool TakeDigits(const char*& position, std::uint32_t& value) {
         return true;
     }
     const std::uint64_t next = LoadWord(position + 8);
-    const int more = std::countr_zero(NonDigitBytes(next)) / 8;
+    const unsigned more = BytesBeforeStop(NonDigitBytes(next));
     if (more == 8)
         return false;
     value = DigitsValue(word, 8);
@@ -136,6 +145,11 @@ inline bool TakeDigits(const char*& position, std::uint32_t& value) {
         value = value * PowersOfTen[more] + DigitsValue(next, more);
     position += 8 + more;
     return true;
+}
+
+// Takes a single space and a run of 1 to 15 digits at `position` into `value`.
+inline bool TakeField(const char*& position, std::uint32_t& value) {
+    return *position++ == ' ' && TakeDigits(position, value);
 }
 
 // Takes the line at `text` if it has the written form; returns its length with its end, or 0.
@@ -147,18 +161,20 @@ inline std::size_t TakeWrittenLine(const char* text, MacroRecord& record) {
     const char keyword = text[0];
     if (keyword != 'T' && keyword != 'P' && keyword != 'R')
         return 0;
-    // Each field is a single space and a number: one for T, two for P and R.
-    std::uint32_t fields[2] = {};
+    // Each field is a single space and a number: one for T, two for P and R. The kinds take
+    // their fields apart, so that each has branches of its own, which its lines predict well.
+    std::uint32_t first, second = 0;
     const char* position = text + 1;
-    for (std::uint32_t& field : std::span(fields, keyword == 'T' ? 1 : 2))
-        if (*position++ != ' ' || !TakeDigits(position, field))
-            return 0;
-    const char* end = position + (*position == '\r');
-    if (*end != '\n')
+    if (keyword == 'T' ? !TakeField(position, first)
+                       : !TakeField(position, first) || !TakeField(position, second))
         return 0;
-    record = keyword == 'T' ? MakeTRecord(fields[0])
-                            : MakeKeyRecord(keyword == 'P', fields[0], fields[1]);
-    return static_cast<std::size_t>(end + 1 - text);
+    // The line's end is tested by branches only: where the next line starts then depends on
+    // the digits found, not also on the bytes that end this line.
+    const std::size_t length = static_cast<std::size_t>(position - text);
+    record = keyword == 'T' ? MakeTRecord(first) : MakeKeyRecord(keyword == 'P', first, second);
+    if (position[0] == '\r' && position[1] == '\n')
+        return length + 2;
+    return position[0] == '\n' ? length + 1 : 0;
 }
 
 } // namespace
@@ -169,26 +185,29 @@ std::size_t FormatLine(MacroRecord record, char* line) {
     return FormatLines(bytes, 1, line);
 }
 
-// Each line is formatted in the loop itself: a call per record would cost a tenth of the time.
+// Every line is a keyword and two five-digit halves: a key record's operands, or a T value's
+// digits above and below the low five. Both kinds are formatted the same way, without a branch.
 std::size_t FormatLines(const unsigned char* records, std::size_t count, char* lines) {
     char* out = lines;
     for (const unsigned char* bytes = records; bytes != records + 4 * count; bytes += 4) {
         const MacroRecord record = LoadLittleEndian(bytes);
-        char* const line = out;
+        const bool isT = IsTRecord(record);
+        const std::uint32_t value = TValue(record), valueHigh = value / 100000;
+        const std::uint32_t high = Select(isT, valueHigh, FirstOperand(record));
+        const std::uint32_t low = Select(isT, value - valueHigh * 100000, SecondOperand(record));
+        const std::uint64_t highDigits = FiveDigits(high), lowDigits = FiveDigits(low);
+        // A T value's upper half may be empty, and below a nonempty one the lower keeps its zeros.
+        const int highCount = DigitCount(highDigits, !isT);
+        const int lowCount = DigitCount(lowDigits, 1 + 4 * (isT && high != 0));
+        out[0] = Keyword(record);
+        out[1] = ' ';
         out += 2;
-        if (IsTRecord(record)) {
-            line[0] = 'T';
-            out = WriteTValue(TValue(record), out);
-        } else {
-            line[0] = IsPressRecord(record) ? 'P' : 'R';
-            out = WriteNumber<3>(FirstOperand(record), out);
-            *out++ = ' ';
-            out = WriteNumber<5>(SecondOperand(record), out);
-        }
-        line[1] = ' ';
-        out[0] = '\r';
-        out[1] = '\n';
-        out += 2;
+        StoreBytes(highDigits >> 8 * (5 - highCount), out);
+        out += highCount;
+        out[0] = ' ';
+        out += !isT;
+        StoreBytes(lowDigits >> 8 * (5 - lowCount) | std::uint64_t{0x0A0D} << 8 * lowCount, out);
+        out += lowCount + 2;
     }
     return static_cast<std::size_t>(out - lines);
 }
