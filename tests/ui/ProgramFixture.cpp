@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr int patienceMilliseconds = 20000;
+// A guard against a dialog that never comes, not a timing check: a loaded machine may be slow.
+constexpr int patienceMilliseconds = 60000;
 
 void CloseEveryDialog() {
     for (QWidget* widget : QApplication::topLevelWidgets())
