@@ -11,6 +11,7 @@ declare -A packages=(
     # wine with its fonts and the X libraries its display driver loads at run time
     [wine]="wine wine32:i386 fonts-wine libxrender1:i386 libxrandr2:i386 libxi6:i386 libxcursor1:i386 xvfb"
     [qt]="qt6-base-dev fonts-dejavu-core"
+    [fuzz]="clang libclang-rt-14-dev"
 )
 # need -> the foreign architecture its packages come from
 declare -A architectures=(

@@ -1,0 +1,19 @@
+// What a binary macro file holds, read straight from its bytes by the layout (signature, 32-bit
+// extension length N, N bytes, then whole 4-byte records), to hold the converter's readers to.
+#pragma once
+
+#include "convert/MacroRecord.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The records of `file`, which starts with the signature; none when its header is malformed.
+std::optional<std::vector<MacroRecord>> MacroFileRecords(std::string_view file);
+
+// The text form of `records` as the written lines' formats have it, "T %u" and "%c %u %u".
+std::string PrintedText(const std::vector<MacroRecord>& records);
+
+// A binary macro file as the converter writes it: no extension, then `records`.
+std::string WrittenMacroFile(const std::vector<MacroRecord>& records);

@@ -1,0 +1,81 @@
+#include "ScratchConversion.h"
+
+#include "FuzzCheck.h"
+#include "convert/MacroConverter.h"
+#include "frame/WinThread.h"
+#include "frame/Wnd.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+class CRecordingWnd : public CWnd {
+public:
+    int MessageBoxA(const char* text, const char* caption, UINT type) override {
+        FUZZ_CHECK(caption != nullptr && std::strcmp(caption, "Error") == 0);
+        FUZZ_CHECK(type == MB_ICONERROR);
+        m_messages.emplace_back(text);
+        return IDOK;
+    }
+
+    std::vector<std::string> m_messages;
+};
+
+// The folder lives as long as the fuzzing process and goes with it.
+class CScratchFolder {
+public:
+    CScratchFolder() {
+        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
+                                               ? "/dev/shm"
+                                               : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "vantrel-fuzz-XXXXXX").string();
+        FUZZ_CHECK(::mkdtemp(pattern.data()) != nullptr);
+        m_folder = pattern;
+        m_thread.m_pMainWnd = &m_owner;
+    }
+    ~CScratchFolder() { std::filesystem::remove_all(m_folder); }
+
+    std::filesystem::path m_folder;
+    CRecordingWnd m_owner;
+    CWinThread m_thread;
+};
+
+void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    FUZZ_CHECK(file.good());
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    FUZZ_CHECK(file.good());
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+} // namespace
+
+ConversionResult ConvertBytes(std::string_view input) {
+    static CScratchFolder scratch;
+    const std::filesystem::path source = scratch.m_folder / "source";
+    const std::filesystem::path destination = scratch.m_folder / "destination";
+    WriteFile(source, input);
+    std::filesystem::remove(destination);
+
+    scratch.m_owner.m_messages.clear();
+    CMacroConverter(source.c_str(), destination.c_str()).Convert();
+
+    ConversionResult result;
+    result.messages = std::move(scratch.m_owner.m_messages);
+    result.bWritten = std::filesystem::exists(destination);
+    if (result.bWritten)
+        result.output = ReadFile(destination);
+    // Success is silent; a failure shows one box and creates nothing.
+    FUZZ_CHECK(result.messages.size() == (result.bWritten ? 0 : 1));
+    const auto files = std::distance(std::filesystem::directory_iterator(scratch.m_folder),
+                                     std::filesystem::directory_iterator());
+    FUZZ_CHECK(files == (result.bWritten ? 2 : 1));
+    return result;
+}

@@ -1,0 +1,123 @@
+// The text reader: lines split from the input through blocks of a few bytes, then each line cut
+// into tokens and parsed. The first input byte chooses the block size, so that block edges fall
+// inside lines, CR LF pairs and tokens.
+
+#include "FuzzCheck.h"
+#include "MemoryReader.h"
+#include "convert/MacroText.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The lines as the format defines them: LF ends a line, CRs are dropped, and the text ends at
+// the first line left empty.
+std::vector<std::string> SplitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t at = 0; at <= text.size(); ++at) {
+        if (at < text.size() && text[at] != '\n') {
+            if (text[at] != '\r')
+                line += text[at];
+            continue;
+        }
+        if (line.empty())
+            break;
+        lines.push_back(std::move(line));
+        line.clear();
+    }
+    return lines;
+}
+
+bool IsWhiteSpace(char byte) {
+    return byte == ' ' || (byte >= '\t' && byte <= '\r');
+}
+
+void CheckNumber(std::string_view token) {
+    const bool digits = std::all_of(token.begin(), token.end(),
+                                    [](char byte) { return byte >= '0' && byte <= '9'; });
+    FUZZ_CHECK(IsNumber(token) == digits);
+    std::uint64_t value = 0;
+    if (digits && token.size() <= 19) {
+        std::from_chars(token.data(), token.data() + token.size(), value);
+        FUZZ_CHECK(NumberValue(token) == static_cast<std::uint32_t>(value));
+    }
+}
+
+// Walks the tokens of `line` (NUL-terminated) and checks where each starts and stops.
+void CheckTokens(const char* line) {
+    const char* position = line;
+    for (;;) {
+        std::string_view token;
+        const char* next = NextToken(position, token);
+        const char* start = token.empty() ? next : token.data();
+        FUZZ_CHECK(start >= position && start + token.size() == next);
+        FUZZ_CHECK(
+            std::all_of(position, start, [](char byte) { return byte == ' ' || byte == '\b'; }));
+        FUZZ_CHECK(std::none_of(token.begin(), token.end(),
+                                [](char byte) { return byte == '\0' || IsWhiteSpace(byte); }));
+        FUZZ_CHECK(*next == '\0' || IsWhiteSpace(*next));
+        CheckNumber(token);
+        if (token.empty())
+            return;
+        position = next;
+    }
+}
+
+// A line that parses comes back from its written form as the same record.
+void CheckRecord(const char* line, MacroRecord record) {
+    std::string_view keyword;
+    NextToken(line, keyword);
+    FUZZ_CHECK(keyword == "T" ? IsTRecord(record)
+                              : !IsTRecord(record) && IsPressRecord(record) == (keyword == "P"));
+    FUZZ_CHECK(IsTRecord(record) || (record & 0x7E000000) == 0);
+
+    char written[MacroLineCapacity + 1];
+    const std::size_t length = FormatLine(record, written);
+    FUZZ_CHECK(length >= 2 && length <= MacroLineCapacity);
+    FUZZ_CHECK(written[length - 2] == '\r' && written[length - 1] == '\n');
+    written[length - 2] = '\0';
+    MacroRecord again = ~record;
+    FUZZ_CHECK(ParseLine(written, again) && again == record);
+}
+
+// The line is copied into a buffer of its exact size, so a read past its end is caught.
+void CheckLine(const std::string& line) {
+    const auto copy = std::make_unique<char[]>(line.size() + 1);
+    std::copy(line.begin(), line.end(), copy.get());
+    copy[line.size()] = '\0';
+    CheckTokens(copy.get());
+    MacroRecord record;
+    if (ParseLine(copy.get(), record))
+        CheckRecord(copy.get(), record);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0)
+        return 0;
+    const std::size_t capacity = 1 + data[0] % 32;
+    const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    CInputBuffer input(MemoryReader(text), capacity);
+
+    // The converter looks at the signature before it reads the first line.
+    FUZZ_CHECK(input.Peek(12) == text.substr(0, std::min<std::size_t>(12, capacity)));
+
+    const std::vector<std::string> expected = SplitLines(text);
+    std::size_t count = 0;
+    CString line;
+    while (const std::size_t length = input.ReadLine(line)) {
+        FUZZ_CHECK(count < expected.size());
+        FUZZ_CHECK(std::string_view(line, length) == expected[count]);
+        CheckLine(expected[count]);
+        ++count;
+    }
+    FUZZ_CHECK(count == expected.size());
+    return 0;
+}
