@@ -1,12 +1,15 @@
 // Whole conversions and their round trips, on any input:
 //   binary -> text -> binary gives back every record, key kinds other than 0 and 1 as 1, with
 //   the header extension and a final fragment of 1 to 3 bytes dropped;
-//   text that converted once converts again to the same bytes: text -> binary -> text -> binary
-//   ends where the first conversion did.
+//   text gives the records of its lines, or the message for the first line in error, and text
+//   that converted once converts again to the same bytes: text -> binary -> text -> binary ends
+//   where the first conversion did.
 
 #include "FuzzCheck.h"
 #include "MacroFileModel.h"
 #include "ScratchConversion.h"
+#include "TextLines.h"
+#include "convert/MacroText.h"
 
 #include <cstdint>
 
@@ -32,18 +35,24 @@ void CheckBinaryRoundTrip(std::string_view file, const ConversionResult& text) {
     FUZZ_CHECK(binary.output == WrittenMacroFile(normalised));
 }
 
-void CheckTextRoundTrip(const ConversionResult& binary) {
-    if (!binary.bWritten) {
-        FUZZ_CHECK(binary.messages.size() == 1 &&
-                   binary.messages[0].starts_with("Syntax error in line \"") &&
-                   binary.messages[0].ends_with("\" !"));
-        return;
+// The records are those of the lines up to the first in error, which the message shows as far as
+// its first NUL; a success converts back and forth to the same bytes.
+void CheckTextRoundTrip(std::string_view text, const ConversionResult& binary) {
+    std::vector<MacroRecord> records;
+    for (const std::string& line : SplitLines(text)) {
+        MacroRecord record;
+        if (!ParseLine(line.c_str(), record)) {
+            const std::string shown(line.c_str());
+            FUZZ_CHECK(binary.messages ==
+                       std::vector<std::string>{"Syntax error in line \"" + shown + "\" !"});
+            return;
+        }
+        records.push_back(record);
     }
-    FUZZ_CHECK(binary.output.starts_with(WrittenMacroFile({})));
-    FUZZ_CHECK(binary.output.size() % 4 == 0);
-    const ConversionResult text = ConvertBytes(binary.output);
-    FUZZ_CHECK(text.bWritten);
-    const ConversionResult again = ConvertBytes(text.output);
+    FUZZ_CHECK(binary.bWritten && binary.output == WrittenMacroFile(records));
+    const ConversionResult written = ConvertBytes(binary.output);
+    FUZZ_CHECK(written.bWritten);
+    const ConversionResult again = ConvertBytes(written.output);
     FUZZ_CHECK(again.bWritten && again.output == binary.output);
 }
 
@@ -55,6 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (input.starts_with(MacroSignature))
         CheckBinaryRoundTrip(input, first);
     else
-        CheckTextRoundTrip(first);
+        CheckTextRoundTrip(input, first);
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "FuzzCheck.h"
 #include "MemoryReader.h"
+#include "TextLines.h"
 #include "convert/MacroText.h"
 
 #include <algorithm>
@@ -14,25 +15,6 @@
 #include <vector>
 
 namespace {
-
-// The lines as the format defines them: LF ends a line, CRs are dropped, and the text ends at
-// the first line left empty.
-std::vector<std::string> SplitLines(std::string_view text) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (std::size_t at = 0; at <= text.size(); ++at) {
-        if (at < text.size() && text[at] != '\n') {
-            if (text[at] != '\r')
-                line += text[at];
-            continue;
-        }
-        if (line.empty())
-            break;
-        lines.push_back(std::move(line));
-        line.clear();
-    }
-    return lines;
-}
 
 bool IsWhiteSpace(char byte) {
     return byte == ' ' || (byte >= '\t' && byte <= '\r');
