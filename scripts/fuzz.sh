@@ -25,12 +25,14 @@ mkdir -p "$build_dir/artifacts"
 for target in "${targets[@]}"; do
     program=$build_dir/tests/fuzz/vantrel_fuzz_$target
     corpus=$build_dir/corpus/$target
+    log=$build_dir/$target.log
+    failed() { tail -n 40 "$log" >&2; echo "fuzz: $target failed, see $log" >&2; exit 1; }
     mkdir -p "$corpus"
-    "$program" -merge=1 "$corpus" "tests/fuzz/corpus/$target" 2>/dev/null
+    "$program" -merge=1 -artifact_prefix="$build_dir/artifacts/$target-" "$corpus" \
+        "tests/fuzz/corpus/$target" 2>"$log" || failed
     echo "fuzz: $target for ${share}s" >&2
     "$program" -max_total_time="$share" -max_len="${max_len[$target]}" -timeout=10 \
         -print_final_stats=1 -artifact_prefix="$build_dir/artifacts/$target-" "$corpus" \
-        2>"$build_dir/$target.log" ||
-        { tail -n 40 "$build_dir/$target.log" >&2; echo "fuzz: $target failed" >&2; exit 1; }
-    grep -E '^#[0-9]+[[:space:]]+DONE' "$build_dir/$target.log" >&2
+        2>"$log" || failed
+    grep -E '^#[0-9]+[[:space:]]+DONE' "$log" >&2
 done

@@ -62,7 +62,6 @@ ConversionResult ConvertBytes(std::string_view input) {
     const std::filesystem::path source = scratch.m_folder / "source";
     const std::filesystem::path destination = scratch.m_folder / "destination";
     WriteFile(source, input);
-    std::filesystem::remove(destination);
 
     scratch.m_owner.m_messages.clear();
     CMacroConverter(source.c_str(), destination.c_str()).Convert();
@@ -77,5 +76,8 @@ ConversionResult ConvertBytes(std::string_view input) {
     const auto files = std::distance(std::filesystem::directory_iterator(scratch.m_folder),
                                      std::filesystem::directory_iterator());
     FUZZ_CHECK(files == (result.bWritten ? 2 : 1));
+    // Emptied after each conversion, the folder holds nothing when a crash leaves it behind.
+    std::filesystem::remove(source);
+    std::filesystem::remove(destination);
     return result;
 }
