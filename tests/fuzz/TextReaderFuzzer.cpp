@@ -20,6 +20,8 @@ bool IsWhiteSpace(char byte) {
     return byte == ' ' || (byte >= '\t' && byte <= '\r');
 }
 
+// A number is a run of digits; its value keeps the low 32 bits of the exact one, which is checked
+// wherever 64 bits hold it.
 void CheckNumber(std::string_view token) {
     const bool digits = std::all_of(token.begin(), token.end(),
                                     [](char byte) { return byte >= '0' && byte <= '9'; });
