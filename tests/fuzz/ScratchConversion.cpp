@@ -58,24 +58,26 @@ std::string ReadFile(const std::filesystem::path& path) {
 } // namespace
 
 ConversionResult ConvertBytes(std::string_view input) {
+    // Neither form can produce these bytes: text starts with a keyword, binary with the signature.
+    static constexpr std::string_view oldContent = "the destination as it was\n";
     static CScratchFolder scratch;
     const std::filesystem::path source = scratch.m_folder / "source";
     const std::filesystem::path destination = scratch.m_folder / "destination";
     WriteFile(source, input);
+    WriteFile(destination, oldContent);
 
     scratch.m_owner.m_messages.clear();
     CMacroConverter(source.c_str(), destination.c_str()).Convert();
 
     ConversionResult result;
     result.messages = std::move(scratch.m_owner.m_messages);
-    result.bWritten = std::filesystem::exists(destination);
-    if (result.bWritten)
-        result.output = ReadFile(destination);
-    // Success is silent; a failure shows one box and creates nothing.
+    result.output = ReadFile(destination);
+    result.bWritten = result.output != oldContent;
+    // Success is silent; a failure shows one box and keeps the destination.
     FUZZ_CHECK(result.messages.size() == (result.bWritten ? 0 : 1));
     const auto files = std::distance(std::filesystem::directory_iterator(scratch.m_folder),
                                      std::filesystem::directory_iterator());
-    FUZZ_CHECK(files == (result.bWritten ? 2 : 1));
+    FUZZ_CHECK(files == 2);
     // Emptied after each conversion, the folder holds nothing when a crash leaves it behind.
     std::filesystem::remove(source);
     std::filesystem::remove(destination);

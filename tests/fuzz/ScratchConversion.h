@@ -8,11 +8,11 @@
 
 struct ConversionResult {
     std::vector<std::string> messages; // the texts of the boxes shown, in order
-    bool bWritten = false;             // the destination exists afterwards
-    std::string output;                // its bytes when it does
+    bool bWritten = false;             // the conversion succeeded and replaced the destination
+    std::string output;                // the destination's bytes afterwards
 };
 
-// Converts `input` into a destination that did not exist. Checks on the way that a success shows
-// no box and a failure exactly one, with the error caption and icon, and creates no file, and
-// that no temporary file is left in the folder.
+// Converts `input` into a destination that holds older content. Checks on the way that a
+// success shows no box and a failure exactly one, with the error caption and icon, and leaves
+// the destination exactly as it was, and that no temporary file is left in the folder.
 ConversionResult ConvertBytes(std::string_view input);
