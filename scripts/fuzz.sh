@@ -6,7 +6,7 @@
 # Usage: scripts/fuzz.sh [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/require.sh build fuzz
+scripts/require.sh build qt fuzz
 
 seconds=${1:-60}
 build_dir=build-fuzz

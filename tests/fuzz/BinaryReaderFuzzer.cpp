@@ -1,14 +1,17 @@
 // The binary reader: the input follows the signature, so every run reads a binary macro file.
 // The converter's text must be the records the layout gives, printed by the written formats, or
 // the malformed-file message when the header does not fit. The same reading steps through blocks
-// of a few bytes put block edges inside the length, the extension and the records.
+// of a few bytes put block edges inside the length, the extension and the records, and the
+// records formatted all at once into room of exactly the promised size must print the same.
 
 #include "FuzzCheck.h"
 #include "MacroFileModel.h"
 #include "MemoryReader.h"
 #include "ScratchConversion.h"
+#include "convert/MacroText.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace {
 
@@ -26,6 +29,15 @@ std::optional<std::vector<MacroRecord>> ReadRecords(std::string_view file, std::
     return records;
 }
 
+void CheckFormattedLines(const std::vector<MacroRecord>& records) {
+    std::vector<unsigned char> bytes(4 * records.size());
+    for (std::size_t index = 0; index != records.size(); ++index)
+        StoreLittleEndian(records[index], bytes.data() + 4 * index);
+    const auto lines = std::make_unique<char[]>(records.size() * MacroLineCapacity);
+    const std::size_t length = FormatLines(bytes.data(), records.size(), lines.get());
+    FUZZ_CHECK(std::string_view(lines.get(), length) == PrintedText(records));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -41,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(result.messages == std::vector<std::string>{"Illegal Macro Format File !"});
         return 0;
     }
+    CheckFormattedLines(*records);
     FUZZ_CHECK(result.bWritten && result.output == PrintedText(*records));
     return 0;
 }

@@ -1,6 +1,7 @@
 // The text reader: lines split from the input through blocks of a few bytes, then each line cut
 // into tokens and parsed. The first input byte chooses the block size, so that block edges fall
-// inside lines, CR LF pairs and tokens.
+// inside lines, CR LF pairs and tokens. The reader of the written form, which takes lines where
+// they stand, must take exactly what the general rules give for the same lines.
 
 #include "FuzzCheck.h"
 #include "MemoryReader.h"
@@ -81,6 +82,23 @@ void CheckLine(const std::string& line) {
         CheckRecord(copy.get(), record);
 }
 
+// The records are stored in room of exactly the promised size, so a write past it is caught.
+void CheckWrittenLines(std::string_view text) {
+    const std::size_t room = text.size() / 4 * 4;
+    const auto records = std::make_unique<unsigned char[]>(room);
+    std::size_t count = ~std::size_t{0};
+    const std::size_t taken = ParseWrittenLines(text, records.get(), count);
+    FUZZ_CHECK(taken <= text.size() && count * 4 <= room);
+    FUZZ_CHECK(taken == 0 || text[taken - 1] == '\n');
+    const std::vector<std::string> lines = SplitLines(text.substr(0, taken));
+    FUZZ_CHECK(lines.size() == count);
+    for (std::size_t index = 0; index != count; ++index) {
+        MacroRecord record;
+        FUZZ_CHECK(ParseLine(lines[index].c_str(), record));
+        FUZZ_CHECK(LoadLittleEndian(records.get() + 4 * index) == record);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -88,6 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::size_t capacity = 1 + data[0] % 32;
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    CheckWrittenLines(text);
     CInputBuffer input(MemoryReader(text), capacity);
 
     // The converter looks at the signature before it reads the first line.
