@@ -4,7 +4,7 @@
 # it, so the run fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/require.sh build
+scripts/require.sh build qt
 build_dir=build-sanitizers
 flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all"
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS="$flags" \
@@ -12,4 +12,6 @@ cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS="
 cmake --build "$build_dir" --parallel "$(nproc)"
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)"
+# The user-interface tests run the Qt program off screen; a test that hangs fails.
+QT_QPA_PLATFORM=offscreen ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" \
+    --timeout 600
