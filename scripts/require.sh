@@ -40,4 +40,7 @@ for architecture in "${new_architectures[@]}"; do
 done
 echo "Installing ${missing[*]}" >&2
 "${as_root[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+# sudo resets the environment, so the frontend is set inside it: a question would stop an
+# unattended run.
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
