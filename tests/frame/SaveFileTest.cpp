@@ -1,17 +1,11 @@
 #include "frame/SaveFile.h"
 
+#include "tests/frame/Save.h"
 #include "tests/frame/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-void Save(const std::string& path, const std::string& bytes) {
-    CSaveFile file;
-    ASSERT_TRUE(file.Open(path.c_str()));
-    file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-    file.Commit();
-}
 
 TEST(SaveFile, CommitReplacesTheDestinationAndLeavesNothingElse) {
     TempFolder folder;

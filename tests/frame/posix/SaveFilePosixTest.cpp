@@ -1,5 +1,6 @@
 #include "frame/SaveFile.h"
 
+#include "tests/frame/Save.h"
 #include "tests/frame/TempFolder.h"
 #include "tests/frame/posix/SystemCallFaults.h"
 
@@ -9,13 +10,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-void Save(const std::string& path, const std::string& bytes) {
-    CSaveFile file;
-    ASSERT_TRUE(file.Open(path.c_str()));
-    file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-    file.Commit();
-}
 
 struct stat Status(const std::string& path) {
     struct stat status = {};
