@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: natively, under Wine, then again under the sanitizers,
-# then each fuzz target briefly (a minute in all; scripts/fuzz.sh SECONDS runs them longer).
+# Builds everything and runs every test: natively, under Wine, each fuzz target briefly (a minute
+# in all; scripts/fuzz.sh SECONDS runs them longer), then the whole suite again under the sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh
@@ -8,5 +8,5 @@ scripts/build.sh
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure --parallel "$(nproc)" \
     --timeout 600
 scripts/test-windows.sh
-scripts/test-sanitizers.sh
 scripts/fuzz.sh 60
+scripts/test-sanitizers.sh
