@@ -25,9 +25,17 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
     const DWORD access = writing ? GENERIC_WRITE : GENERIC_READ;
     const DWORD creation = (openFlags & modeCreate) ? CREATE_ALWAYS : OPEN_EXISTING;
     const DWORD stream = StandardStreamNamedBy(fileName);
-    const HANDLE file = stream ? DuplicateStandardStream(stream)
-                               : CreateFileA(fileName, access, 0, nullptr, creation,
-                                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = stream ? DuplicateStandardStream(stream)
+                         : CreateFileA(fileName, access, 0, nullptr, creation,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    // A path read must name a file on a disk: a console or a pipe would wait for input without
+    // end, and a device such as NUL reads as an empty text. Streams come in by their own names.
+    if (file != INVALID_HANDLE_VALUE && !stream && !writing &&
+        GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        file = INVALID_HANDLE_VALUE;
+        SetLastError(ERROR_FILE_NOT_FOUND);
+    }
     if (file == INVALID_HANDLE_VALUE) {
         if (error)
             *error = CFileException(writing ? CFileException::writing : CFileException::reading,

@@ -55,6 +55,19 @@ TEST_F(FileTest, OpenReportsAMissingFileWithoutRaising) {
     ExpectReason(error.m_strReason);
 }
 
+TEST_F(FileTest, ADeviceOrAPipeIsNoFileToRead) {
+    const char* pipe = "\\\\.\\pipe\\vantrel-refused-pipe";
+    const HANDLE server =
+        CreateNamedPipeA(pipe, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 64, 64, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    for (const char* device : {"NUL", "CON", pipe}) {
+        CFile file;
+        EXPECT_FALSE(file.Open(device, CFile::modeRead)) << device;
+        EXPECT_FALSE(file.IsOpen()) << device;
+    }
+    CloseHandle(server);
+}
+
 TEST_F(FileTest, ReadFillsTheBufferUntilTheEndAndSeekRewinds) {
     const std::string path = m_folder / "a.txt";
     WriteBytes(path, "P 5 7\r\n");
@@ -84,13 +97,22 @@ TEST_F(FileTest, ARefusedWriteRaisesWithTheFileNameAndTheReason) {
     }
 }
 
+// A pipe reaches the converter as standard input; a pipe named as a path is refused above.
 TEST_F(FileTest, APipeEndsWhenItsWriterClosesAndCannotSeek) {
     const char* name = "\\\\.\\pipe\\vantrel-file-test";
     const HANDLE server =
         CreateNamedPipeA(name, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 64, 64, 0, nullptr);
     ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    const HANDLE client =
+        CreateFileA(name, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(client, INVALID_HANDLE_VALUE);
+    const HANDLE standardInput = GetStdHandle(STD_INPUT_HANDLE);
+    SetStdHandle(STD_INPUT_HANDLE, client);
     CFile file;
-    ASSERT_TRUE(file.Open(name, CFile::modeRead));
+    const BOOL opened = file.Open("/dev/stdin", CFile::modeRead);
+    SetStdHandle(STD_INPUT_HANDLE, standardInput);
+    CloseHandle(client);
+    ASSERT_TRUE(opened);
     DWORD written = 0;
     ASSERT_TRUE(WriteFile(server, "T 250", 5, &written, nullptr));
     CloseHandle(server);
