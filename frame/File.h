@@ -30,8 +30,8 @@ public:
     };
     enum SeekPosition : UINT { begin = 0, current = 1, end = 2 };
 
-    CFile();
-    virtual ~CFile();
+    CFile() = default;
+    virtual ~CFile() { Close(); }
     CFile(const CFile&) = delete;
     CFile& operator=(const CFile&) = delete;
 

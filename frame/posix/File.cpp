@@ -75,12 +75,6 @@ int OpenPath(const char* fileName, UINT openFlags) {
 
 } // namespace
 
-CFile::CFile() = default;
-
-CFile::~CFile() {
-    Close();
-}
-
 BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
     Close();
     const int named = DescriptorNamedBy(fileName);

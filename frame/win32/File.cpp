@@ -13,12 +13,6 @@ HANDLE AsHandle(std::intptr_t file) {
 }
 } // namespace
 
-CFile::CFile() = default;
-
-CFile::~CFile() {
-    Close();
-}
-
 BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
     Close();
     const bool writing = (openFlags & modeWrite) != 0;

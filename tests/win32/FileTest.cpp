@@ -11,6 +11,11 @@
 #include <string>
 
 namespace {
+// The writing end of a new named pipe with a one-line buffer.
+HANDLE CreatePipeWriter(const char* name) {
+    return CreateNamedPipeA(name, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 64, 64, 0, nullptr);
+}
+
 class FileTest : public ::testing::Test {
 protected:
     // A reason reads as one clause that the message around it punctuates.
@@ -57,8 +62,7 @@ TEST_F(FileTest, OpenReportsAMissingFileWithoutRaising) {
 
 TEST_F(FileTest, ADeviceOrAPipeIsNoFileToRead) {
     const char* pipe = "\\\\.\\pipe\\vantrel-refused-pipe";
-    const HANDLE server =
-        CreateNamedPipeA(pipe, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 64, 64, 0, nullptr);
+    const HANDLE server = CreatePipeWriter(pipe);
     ASSERT_NE(server, INVALID_HANDLE_VALUE);
     for (const char* device : {"NUL", "CON", pipe}) {
         CFile file;
@@ -100,8 +104,7 @@ TEST_F(FileTest, ARefusedWriteRaisesWithTheFileNameAndTheReason) {
 // A pipe reaches the converter as standard input; a pipe named as a path is refused above.
 TEST_F(FileTest, APipeEndsWhenItsWriterClosesAndCannotSeek) {
     const char* name = "\\\\.\\pipe\\vantrel-file-test";
-    const HANDLE server =
-        CreateNamedPipeA(name, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 64, 64, 0, nullptr);
+    const HANDLE server = CreatePipeWriter(name);
     ASSERT_NE(server, INVALID_HANDLE_VALUE);
     const HANDLE client =
         CreateFileA(name, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
