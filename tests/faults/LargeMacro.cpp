@@ -10,7 +10,6 @@ LargeMacro MakeLargeMacro(std::size_t records) {
     macro.binary.assign(MacroSignature);
     macro.binary.append(4, '\0');
     std::mt19937 random(20261220);
-    char line[MacroLineCapacity];
     for (std::size_t index = 0; index < records; ++index) {
         // Kinds 0 and 1 only: other kinds would come back from the text as 1.
         MacroRecord record = random() & 0x81FFFFFF;
@@ -18,7 +17,9 @@ LargeMacro MakeLargeMacro(std::size_t records) {
             record |= random() & 0x7E000000;
         for (int shift = 0; shift < 32; shift += 8)
             macro.binary.push_back(static_cast<char>(record >> shift));
-        macro.text.append(line, FormatLine(record, line));
     }
+    macro.text.resize(records * MacroLineCapacity);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(macro.binary.data());
+    macro.text.resize(FormatLines(bytes + MacroHeaderLength, records, macro.text.data()));
     return macro;
 }
