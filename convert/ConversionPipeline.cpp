@@ -1,7 +1,6 @@
 #include "convert/ConversionPipeline.h"
 
 #include <algorithm>
-#include <cstring>
 #include <system_error>
 #include <utility>
 
@@ -103,7 +102,7 @@ void CConversionPipeline::ReadBlock() {
 // The block starts with the bytes carried over, which may stand in this very slot when it is the
 // only one; then it is filled from the input.
 void CConversionPipeline::FillSlot(Slot& slot) {
-    std::memmove(slot.input.get(), m_carry.data(), m_carry.size());
+    std::copy(m_carry.begin(), m_carry.end(), slot.input.get()); // forwards: may overlap
     slot.inputBytes = m_carry.size();
     m_carry = {};
     const std::size_t room = std::max(m_conversion.blockBytes, slot.inputBytes) - slot.inputBytes;
