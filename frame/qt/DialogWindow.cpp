@@ -2,6 +2,7 @@
 
 #include "frame/Dialog.h"
 #include "frame/WindowStyles.h"
+#include "frame/qt/AccessibleNames.h"
 #include "frame/qt/Icons.h"
 #include "frame/qt/ResourceTable.h"
 #include "frame/qt/Text.h"
@@ -86,6 +87,7 @@ void DialogWindow::createControls(const DialogTemplate& dialogTemplate) {
         }
         m_tabOrder.append(widget);
     }
+    nameForAccessibility(this, dialogTemplate, m_tabOrder);
 }
 
 QWidget* DialogWindow::createControl(const ControlTemplate& control) {
