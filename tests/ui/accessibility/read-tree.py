@@ -16,6 +16,7 @@ import pyatspi
 from gi.repository import GLib
 
 PATIENCE = 60  # seconds: a loaded machine is slow, a missing window fails the test anyway
+process = None  # the program
 
 
 def pump_events():
@@ -27,6 +28,8 @@ def pump_events():
 def wait_for(what, find):
     deadline = time.monotonic() + PATIENCE
     while time.monotonic() < deadline:
+        if process.poll() is not None:
+            sys.exit(f"read-tree.py: the program ended ({process.returncode}) before {what}")
         pump_events()
         found = find()
         if found:
@@ -122,6 +125,11 @@ def main():
     program, expected_file, folder = sys.argv[1:]
     environment = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                        XDG_CONFIG_HOME=os.path.join(folder, "config"))
+    # In a sanitizer build: the X11 platform's keyboard library copies a name out of an X reply
+    # with strndup, which stays within its bound, but the strict string check reads on to a NUL
+    # past the reply's end and stops the program before it has a window.
+    environment["ASAN_OPTIONS"] = environment.get("ASAN_OPTIONS", "") + ":strict_string_checks=0"
+    global process
     process = subprocess.Popen([program], cwd=folder, env=environment)
     tree = []
     try:
