@@ -16,8 +16,13 @@ fi
 
 folder=$(mktemp -d)
 xvfb_pid=
+# The server is waited for, so that a run after this one does not start its own on this
+# display number while this server is still going away (its client then found no display).
 finish() {
-    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" || true
+    fi
     rm -rf "$folder"
 }
 trap finish EXIT
