@@ -32,13 +32,6 @@ TEST_F(ConversionTest, TextEndsAtFirstEmptyLine) {
     EXPECT_EQ(ReadFile("a.mac"), MacroFile({0x80000001}));
 }
 
-std::string Repeated(const std::string& line, int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += line;
-    return text;
-}
-
 // Lines in the written form and lines in other forms, long enough for both readers to take
 // turns: each line counts once, and the first empty line still ends the text.
 TEST_F(ConversionTest, WrittenAndOtherLinesMix) {
@@ -131,17 +124,12 @@ std::vector<std::uint32_t> RandomRecords(std::size_t count) {
     return records;
 }
 
-MacroRecord Normalised(MacroRecord record) {
-    return IsTRecord(record) || !IsPressRecord(record) ? record
-                                                       : (record & 0x00FFFFFF) | MacroPressKind;
-}
-
 // Half a million records span several read and write blocks in both directions.
 TEST_F(ConversionTest, BinaryRoundTripKeepsRecordsAndNormalisesKinds) {
     const auto records = RandomRecords(500000);
     std::vector<std::uint32_t> normalised;
     for (auto record : records)
-        normalised.push_back(Normalised(record));
+        normalised.push_back(NormalisedKind(record));
     WriteFile("a.mac", MacroFile(records, "extension") + "\x01\x02\x03");
     EXPECT_EQ(Convert(PathOf("a.mac"), PathOf("a.txt")), NoMessage);
     EXPECT_EQ(Convert(PathOf("a.txt"), PathOf("b.mac")), NoMessage);
