@@ -4,7 +4,6 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
