@@ -12,6 +12,10 @@ public:
 
     explicit CConverterDialog(CWnd* pParent = nullptr);
 
+    // A file the program was asked to open: this run starts with it as Source and its
+    // converted name as Destination instead of the remembered paths. Empty for none.
+    CString m_strOpenedFile;
+
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
