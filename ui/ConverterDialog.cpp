@@ -43,6 +43,7 @@ void CConverterDialog::DoDataExchange(CDataExchange* pDX) {
 BOOL CConverterDialog::OnInitDialog() {
     CDialog::OnInitDialog();
     AddAboutToWindowMenu();
+    DragAcceptFiles();
     SendMessageA(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
 
     UpdateData(TRUE);

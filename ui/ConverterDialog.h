@@ -1,6 +1,7 @@
 // CConverterDialog: the main window. It holds the Source and Destination paths, browses for
 // each with the file type of one side preselecting the opposite type on the other, converts in
-// either direction, and keeps both paths in the profile from one run to the next.
+// either direction, and keeps both paths in the profile from one run to the next. A file dropped
+// on a field puts its path there.
 #pragma once
 
 #include "frame/Dialog.h"
