@@ -76,6 +76,7 @@ int AfxWinMain(int argc, char* argv[]) {
     std::optional<QApplication> qtApplication;
     if (!QApplication::instance())
         qtApplication.emplace(argc, argv);
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(DesktopEntryName()));
     if (application->m_strAppName.IsEmpty() && argc > 0)
         application->m_strAppName =
             toCString(QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName());
