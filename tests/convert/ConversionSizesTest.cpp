@@ -9,13 +9,6 @@ using namespace std::string_literals;
 
 namespace {
 
-std::string Repeated(const std::string& line, int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += line;
-    return text;
-}
-
 std::vector<std::uint32_t> RandomRecords(std::size_t count) {
     std::mt19937 random(9);
     std::vector<std::uint32_t> records(count);

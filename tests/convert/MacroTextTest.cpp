@@ -1,9 +1,9 @@
 #include "convert/MacroText.h"
+#include "tests/support/MacroBuilders.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <random>
 #include <string>
@@ -135,32 +135,22 @@ TEST(FormatLinesTest, ReadsBackEveryRecord) {
         line.resize(line.size() - 2);
         MacroRecord back = 0;
         ASSERT_TRUE(ParseLine(line.c_str(), back)) << line;
-        const MacroRecord normalised = IsTRecord(record) || !IsPressRecord(record)
-                                           ? record
-                                           : (record & 0x00FFFFFF) | 0x01000000;
-        ASSERT_EQ(back, normalised) << line;
+        ASSERT_EQ(back, NormalisedKind(record)) << line;
     }
 }
 
 // A batch of records of every length of number comes out as the plain formats print them.
 TEST(FormatLinesTest, AgreesWithPrintedFormats) {
     std::mt19937 random(3);
-    std::vector<unsigned char> bytes(4 * 100000);
-    std::string printed;
-    for (std::size_t at = 0; at < bytes.size(); at += 4) {
-        const MacroRecord record = (random() & 0x80000000) | random() >> random() % 32;
-        StoreLittleEndian(record, &bytes[at]);
-        char line[32];
-        const int length = IsTRecord(record)
-                               ? std::snprintf(line, sizeof line, "T %u\r\n", TValue(record))
-                               : std::snprintf(line, sizeof line, "%c %u %u\r\n",
-                                               IsPressRecord(record) ? 'P' : 'R',
-                                               FirstOperand(record), SecondOperand(record));
-        printed.append(line, static_cast<std::size_t>(length));
+    std::vector<MacroRecord> records(100000);
+    std::vector<unsigned char> bytes(4 * records.size());
+    for (std::size_t index = 0; index != records.size(); ++index) {
+        records[index] = (random() & 0x80000000) | random() >> random() % 32;
+        StoreLittleEndian(records[index], &bytes[4 * index]);
     }
-    std::string lines(bytes.size() / 4 * MacroLineCapacity, '\0');
-    lines.resize(FormatLines(bytes.data(), bytes.size() / 4, lines.data()));
-    EXPECT_EQ(lines, printed);
+    std::string lines(records.size() * MacroLineCapacity, '\0');
+    lines.resize(FormatLines(bytes.data(), records.size(), lines.data()));
+    EXPECT_EQ(lines, PrintedText(records));
 }
 
 struct TokenCase {
