@@ -107,6 +107,7 @@ void CMacroConverter::Convert() {
 }
 
 // The records after the header go through the pipeline, which reads on from the buffer's end.
+// Every block holds whole records and no record fails, so the records simply run out.
 BOOL CMacroConverter::MacroToText(CInputBuffer& input) {
     unsigned char extensionLength[4];
     input.Skip(MacroSignature.size());
