@@ -27,16 +27,17 @@ const SystemCalls Failing[] = {
      [](int descriptor, void* buffer, size_t count) -> ssize_t {
          return FailsNow() ? -1 : ::read(descriptor, buffer, count);
      },
-     nullptr, nullptr, nullptr, nullptr},
+     nullptr, nullptr, nullptr, nullptr, nullptr},
     {nullptr, nullptr,
      [](int descriptor, const void* buffer, size_t count) -> ssize_t {
          return FailsNow() ? -1 : ::write(descriptor, buffer, count);
      },
-     nullptr, nullptr, nullptr},
+     nullptr, nullptr, nullptr, nullptr},
     {nullptr, nullptr, nullptr, nullptr,
-     [](int descriptor) { return FailsNow() ? -1 : ::fsync(descriptor); }, nullptr},
+     [](int descriptor) { return FailsNow() ? -1 : ::fsync(descriptor); }, nullptr, nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr,
-     [](const char* from, const char* to) { return FailsNow() ? -1 : ::rename(from, to); }},
+     [](const char* from, const char* to) { return FailsNow() ? -1 : ::rename(from, to); },
+     nullptr},
 };
 
 // Puts the one failing call of `failing` in place for as long as it lives.

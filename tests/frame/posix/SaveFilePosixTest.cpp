@@ -17,6 +17,15 @@ struct stat Status(const std::string& path) {
     return status;
 }
 
+class CSaveFileWithHandle : public CSaveFile {
+public:
+    // The file being written, as the system names it: an unnamed file shows as its folder, '#'
+    // and a number, marked deleted.
+    std::string TemporaryFile() const {
+        return std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(m_hFile));
+    }
+};
+
 TEST(SaveFilePosix, ReplacedFileKeepsItsPermissionBits) {
     TempFolder folder;
     const std::string path = folder / "out";
@@ -48,9 +57,9 @@ TEST(SaveFilePosix, SymbolicLinkIsKeptAndItsTargetReplaced) {
     std::filesystem::create_symlink("link", links / "link to link");
     std::filesystem::create_symlink(targets / "not yet", links / "dangling");
     {
-        CSaveFile file;
+        CSaveFileWithHandle file;
         ASSERT_TRUE(file.Open((links / "link to link").c_str()));
-        EXPECT_EQ(targets.Names().size(), 2u) << "the temporary file is not beside the target";
+        EXPECT_TRUE(file.TemporaryFile().starts_with(targets / "#")) << file.TemporaryFile();
         file.Write("new", 3);
         file.Commit();
     }
