@@ -1,0 +1,67 @@
+// Signals that end the program while a save file is open, in a child process of the test (a
+// death test): a named temporary file goes whichever thread the signal reaches, and a signal
+// during the write in place waits until the destination is complete.
+#include "frame/SaveFile.h"
+
+#include "tests/frame/Save.h"
+#include "tests/frame/TempFolder.h"
+#include "tests/frame/posix/SystemCallFaults.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+
+class SaveFileSignal : public SystemCallFaults {
+protected:
+    SaveFileSignal() {
+        WriteBytes(m_path, "old");
+        g_systemCalls.open = OpenWithoutUnnamedFiles; // so there is a file to remove
+    }
+
+    TempFolder m_folder;
+    TempFolder m_temporaries;
+    const std::string m_path = m_folder / "out";
+};
+
+TEST_F(SaveFileSignal, NamedTemporaryFileGoesWhicheverThreadTheSignalReaches) {
+    EXPECT_EXIT(
+        {
+            CSaveFile file;
+            if (!file.Open(m_path.c_str()))
+                std::_Exit(1);
+            file.Write("new", 3);
+            std::thread([] { ::raise(SIGTERM); }).join();
+            std::_Exit(2);
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
+    EXPECT_EQ(ReadBytes(m_path), "old");
+    EXPECT_EQ(m_folder.Names(), std::set<std::string>{"out"});
+}
+
+// The signal comes while room is reserved on the destination, the first step of the write in
+// place (the second hard link asks for one).
+TEST_F(SaveFileSignal, SignalDuringTheWriteInPlaceWaitsForItsEnd) {
+    std::filesystem::create_hard_link(m_path, m_folder / "link");
+    ::setenv("TMPDIR", m_temporaries.Path().c_str(), 1);
+    g_systemCalls.fallocate = [](int descriptor, int mode, off_t offset, off_t length) {
+        ::raise(SIGINT);
+        return ::fallocate(descriptor, mode, offset, length);
+    };
+    EXPECT_EXIT(
+        {
+            Save(m_path, "new content");
+            std::_Exit(2);
+        },
+        ::testing::KilledBySignal(SIGINT), "");
+    ::unsetenv("TMPDIR");
+    EXPECT_EQ(ReadBytes(m_path), "new content");
+    EXPECT_EQ(ReadBytes(m_folder / "link"), "new content");
+    EXPECT_EQ(m_folder.Names(), (std::set<std::string>{"link", "out"}));
+    EXPECT_EQ(m_temporaries.Names(), std::set<std::string>{});
+}
+
+} // namespace
