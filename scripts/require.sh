@@ -12,6 +12,8 @@ declare -A packages=(
     [wine]="wine wine32:i386 fonts-wine libxrender1:i386 libxrandr2:i386 libxi6:i386 libxcursor1:i386 xvfb"
     [qt]="qt6-base-dev fonts-dejavu-core"
     [fuzz]="clang libclang-rt-14-dev"
+    # setfacl and setfattr, with which the tests give files access lists and attributes
+    [attributes]="acl attr"
 )
 # need -> the foreign architecture its packages come from
 declare -A architectures=(
