@@ -77,18 +77,23 @@ int CreateTemporary(const std::string& folder, const std::string& name, mode_t m
     if (unnamed >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
         return unnamed;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string path = HiddenName(folder, name);
+        namedPath = HiddenName(folder, name).c_str();
         SignalCleanup::Lock lock;
-        const int named = g_systemCalls.open(
-            path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (named >= 0) {
-            namedPath = path.c_str();
-            SignalCleanup::Remember(namedPath);
-            return named;
+        if (!SignalCleanup::Remember(namedPath)) {
+            errno = EMFILE;
+            break;
         }
+        const int named =
+            g_systemCalls.open(namedPath, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (named >= 0)
+            return named;
+        SignalCleanup::Forget(namedPath);
         if (errno != EEXIST)
-            return -1;
+            break;
     }
+    const int reason = errno;
+    namedPath.Empty();
+    errno = reason;
     return -1;
 }
 
@@ -186,10 +191,11 @@ int WriteOver(int destination, int source) {
 // target. A signal in between removes the hidden name.
 int LinkInPlaceOf(int descriptor, const std::string& target) {
     const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
-    SignalCleanup::Lock lock;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string hidden = HiddenName(Folder(target), BaseName(target));
-        SignalCleanup::Remember(hidden.c_str());
+        SignalCleanup::Lock lock;
+        if (!SignalCleanup::Remember(hidden.c_str()))
+            return EMFILE;
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, hidden.c_str(), AT_SYMLINK_FOLLOW) != 0) {
             const int reason = errno;
             SignalCleanup::Forget(hidden.c_str());

@@ -5,16 +5,17 @@
 #include <cerrno>
 #include <pthread.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
 constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGXFSZ};
 constexpr int signalCount = std::size(endingSignals);
 
-// Everything below changes only with the lock taken.
+// Everything below changes only with the lock taken. A program holds a save file or two at a
+// time, each with one name at most: a fixed table, so that nothing is allocated with the lock
+// taken (a handler that waits for it may have interrupted the allocator on its own thread).
 std::atomic_flag g_lock;
-std::vector<const char*> g_paths;
+const char* g_paths[16] = {};
 int g_nWatchers = 0;
 struct sigaction g_previous[signalCount];
 bool g_installed[signalCount] = {};
@@ -43,7 +44,8 @@ void Release() {
 // as the handler returns; elsewhere at once, or as soon as the caller unblocks it.
 void EndProgram(int signal) {
     for (const char* path : g_paths)
-        ::unlink(path);
+        if (path)
+            ::unlink(path);
     struct sigaction defaults = {};
     defaults.sa_handler = SIG_DFL;
     sigemptyset(&defaults.sa_mask);
@@ -104,12 +106,16 @@ void Unwatch() {
             ::sigaction(endingSignals[index], &g_previous[index], nullptr);
 }
 
-void Remember(const char* path) {
-    g_paths.push_back(path);
+bool Remember(const char* path) {
+    const auto free = std::find(std::begin(g_paths), std::end(g_paths), nullptr);
+    if (free == std::end(g_paths))
+        return false;
+    *free = path;
+    return true;
 }
 
 void Forget(const char* path) {
-    std::erase(g_paths, path);
+    std::replace(std::begin(g_paths), std::end(g_paths), path, static_cast<const char*>(nullptr));
 }
 
 Hold::Hold() {

@@ -18,7 +18,8 @@ void Watch();
 void Unwatch();
 
 // Runs one step that must not be cut by these signals: creating or naming a file together with
-// registering it. Signals on other threads wait for the end of the step.
+// registering it. Signals on other threads wait for the end of the step, so it allocates nothing:
+// the thread a handler waits on may hold the allocator's own lock.
 class Lock {
 public:
     Lock();
@@ -30,9 +31,10 @@ private:
     sigset_t m_saved; // this thread's signal mask before the step
 };
 
-// A path that a signal removes, until it is forgotten. Taken only under a Lock; the text stays
-// in place, unchanged, as long as it is registered.
-void Remember(const char* path);
+// A path that a signal removes, until it is forgotten. Called only under a Lock, and the text
+// stays in place, unchanged, as long as it is remembered. False when the table of names is full
+// (more save files than a program holds at once): the file must then not be named.
+bool Remember(const char* path);
 void Forget(const char* path);
 
 // Holds the signals back while the destination is written in place: one that arrives meanwhile
