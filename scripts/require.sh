@@ -14,6 +14,8 @@ declare -A packages=(
     [fuzz]="clang libclang-rt-14-dev"
     # setfacl and setfattr, with which the tests give files access lists and attributes
     [attributes]="acl attr"
+    # the desktop's own validators and databases, and man, that check the installed files
+    [desktop]="desktop-file-utils appstream shared-mime-info libglib2.0-bin man-db groff-base"
 )
 # need -> the foreign architecture its packages come from
 declare -A architectures=(

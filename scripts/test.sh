@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh
-scripts/require.sh attributes
+scripts/require.sh desktop attributes
 # The user-interface tests run the Qt program off screen; a test that hangs fails.
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure --parallel "$(nproc)" \
     --timeout 600

@@ -1,9 +1,9 @@
 // A conversion killed part-way (SIGKILL: not one more instruction of the program runs) leaves
 // the destination either as it was or complete, and no file behind: the temporary file has no
 // name until the moment it replaces the destination.
-#include "tests/faults/ConverterProcess.h"
-#include "tests/faults/LargeMacro.h"
-#include "tests/frame/TempFolder.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/MacroBuilders.h"
+#include "tests/support/TempFolder.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // A line longer than the memory can hold, under a limit on the tool's address space: one
 // message, exit status 1, the destination as it was and nothing left behind.
-#include "tests/faults/ConverterProcess.h"
-#include "tests/frame/TempFolder.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempFolder.h"
 
 #include <cerrno>
 #include <cstring>
@@ -23,8 +23,8 @@ TEST(OutOfMemoryTest, LongLineIsReportedAndChangesNothing) {
     const std::string destination = folder / "out.mac";
     WriteBytes(source, std::string(300'000'000, 'P') + "\n");
     WriteBytes(destination, "old");
-    const ConverterProcess::Outcome outcome =
-        RunConverter({source, destination}, -1, {"prlimit", "--as=400000000"});
+    const ChildProcess::Outcome outcome =
+        RunConverter({source, destination}, {}, {"prlimit", "--as=400000000"});
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_EQ(outcome.errors,
               "Error: Couldn't read File " + source + ": " + std::strerror(ENOMEM) + " !\n");

@@ -1,8 +1,8 @@
 // A user who may write a destination but not replace it in its folder (a read-only folder, a
 // sticky shared folder holding another user's file) still converts: the destination is written in
 // place and keeps its owner. One who may not write it either is refused before any work.
-#include "tests/faults/ConverterProcess.h"
-#include "tests/frame/TempFolder.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -44,8 +44,8 @@ TEST_P(SharedFolderTest, WritesInPlaceWhatTheUserMayWrite) {
     ASSERT_EQ(::chmod(destination.c_str(), folderCase.mode), 0);
     ASSERT_EQ(::chmod(shared.c_str(), folderCase.folderMode), 0);
 
-    const ConverterProcess::Outcome outcome =
-        RunConverter({source, destination}, -1,
+    const ChildProcess::Outcome outcome =
+        RunConverter({source, destination}, {},
                      {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "env",
                       "TMPDIR=" + temporaries.Path().string()});
     struct stat status;
