@@ -54,7 +54,7 @@ private:
     CString m_strTempPath;   // the temporary file's name while it has one
     CString m_strTargetPath; // the file replaced: the destination with its links followed;
                              // empty when writing straight through, and once committed
-    std::intptr_t m_hDestination = hFileNull; // the destination, when it is written in place
-    ULONGLONG m_nWritten = 0;                 // bytes written to the temporary file
-    ULONGLONG m_nWrittenBack = 0;             // of which the disk has been asked to write
+    std::intptr_t m_hTarget = hFileNull; // the destination, held while it is written in place
+    ULONGLONG m_nWritten = 0;            // bytes written to the temporary file
+    ULONGLONG m_nWrittenBack = 0;        // of which the disk has been asked to write
 };

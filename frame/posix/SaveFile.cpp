@@ -279,8 +279,8 @@ BOOL CSaveFile::Open(const char* destination, CFileException* error) {
         }
     }
     if (exists && !IsOpen()) {
-        m_hDestination = g_systemCalls.open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC, 0);
-        if (m_hDestination != hFileNull)
+        m_hTarget = g_systemCalls.open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC, 0);
+        if (m_hTarget != hFileNull)
             m_hFile = CreateTemporary(TemporaryFolder(), BaseName(target), 0600, m_strTempPath);
     }
     if (!IsOpen()) {
@@ -295,7 +295,7 @@ void CSaveFile::Write(const void* buffer, UINT count) {
     CFile::Write(buffer, count);
     m_nWritten += count;
     // The copy in the temporary folder is only read back: its disk writing would be wasted.
-    if (m_strTargetPath.IsEmpty() || m_hDestination != hFileNull ||
+    if (m_strTargetPath.IsEmpty() || m_hTarget != hFileNull ||
         m_nWritten - m_nWrittenBack < writebackStretch)
         return;
     const ULONGLONG end = m_nWritten - m_nWritten % writebackStretch;
@@ -310,15 +310,15 @@ void CSaveFile::Commit() {
     const int descriptor = static_cast<int>(m_hFile);
     const std::string target(m_strTargetPath);
     int reason = 0;
-    if (m_hDestination != hFileNull)
-        reason = WriteOver(static_cast<int>(m_hDestination), descriptor);
+    if (m_hTarget != hFileNull)
+        reason = WriteOver(static_cast<int>(m_hTarget), descriptor);
     else if (g_systemCalls.fsync(descriptor) != 0)
         reason = errno;
     else if (m_strTempPath.IsEmpty())
         reason = LinkInPlaceOf(descriptor, target);
     else
         reason = RenameInPlaceOf(m_strTempPath, target);
-    const bool replaced = reason == 0 && m_hDestination == hFileNull;
+    const bool replaced = reason == 0 && m_hTarget == hFileNull;
     Discard();
     if (reason != 0)
         throw CFileException(CFileException::writing, m_strFileName, std::strerror(reason));
@@ -333,9 +333,9 @@ void CSaveFile::Discard() {
         return;
     Close();
     RemoveTemporary(m_strTempPath);
-    if (m_hDestination != hFileNull)
-        ::close(static_cast<int>(m_hDestination));
-    m_hDestination = hFileNull;
+    if (m_hTarget != hFileNull)
+        ::close(static_cast<int>(m_hTarget));
+    m_hTarget = hFileNull;
     m_strTargetPath.Empty();
     SignalCleanup::Unwatch();
 }
