@@ -18,7 +18,7 @@
 namespace {
 
 const LargeMacro& Macro() {
-    static const LargeMacro macro = MakeLargeMacro(1500000); // 6 MB binary, 19 MB text
+    static const LargeMacro macro = MakeLargeMacro(600000); // 2.4 MB binary, 7.8 MB text
     return macro;
 }
 
@@ -124,11 +124,27 @@ TEST_F(SignalFolders, FileSizeLimitEndsTheConversionAndLeavesNothing) {
     for (const Setting& setting : settings) {
         PrepareDestination(setting);
         std::vector<std::string> launcher = Launcher(setting, m_temporaries);
-        launcher.insert(launcher.end(), {"prlimit", "--fsize=3000000"});
+        launcher.insert(launcher.end(), {"prlimit", "--fsize=2000000"});
         const ChildProcess::Outcome outcome = RunConverter({m_source, m_destination}, {}, launcher);
         EXPECT_EQ(outcome.signal, SIGXFSZ) << setting.name << ": " << outcome.errors;
         ExpectNothingChanged(setting, setting.name);
     }
+}
+
+// A conversion started with a signal ignored, as nohup starts it, lives through that signal.
+TEST_F(SignalFolders, IgnoredSignalStaysIgnored) {
+    const Setting& setting = settings[1]; // a named temporary file, which a handler would remove
+    PrepareDestination(setting);
+    std::vector<std::string> launcher = Launcher(setting, m_temporaries);
+    launcher.insert(launcher.begin() + 1, "--ignore-signal=HUP");
+    ConverterProcess conversion({m_source, m_destination}, {}, launcher);
+    while (!conversion.HasEnded() && conversion.WrittenFileSize(m_folder.Path().string()) < 0)
+        std::this_thread::yield();
+    conversion.Signal(SIGHUP);
+    const ChildProcess::Outcome outcome = conversion.Wait();
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
+    EXPECT_TRUE(ReadBytes(m_destination) == Macro().text);
+    EXPECT_EQ(m_folder.Names(), (std::set<std::string>{"large.mac", "out.txt"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalTest,
