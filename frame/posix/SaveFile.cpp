@@ -187,10 +187,15 @@ int WriteOver(int destination, int source) {
     return 0;
 }
 
-// Gives the unnamed file `descriptor` a hidden name beside `target` and renames it over the
-// target. A signal in between removes the hidden name.
+// Names the unnamed file `descriptor` `target` where there is no such file yet; else gives it a
+// hidden name beside the target and renames it over the target, and a signal in between removes
+// the hidden name.
 int LinkInPlaceOf(int descriptor, const std::string& target) {
     const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return 0;
+    if (errno != EEXIST)
+        return errno;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string hidden = HiddenName(Folder(target), BaseName(target));
         SignalCleanup::Lock lock;

@@ -144,21 +144,24 @@ TEST_F(SaveFilePosixFaults, FailureLeavesTheDestinationAsItWas) {
         const char* name;
         SystemCalls calls;
         int error;
+        bool newFileToo; // a new file is named in its place at once, without a rename
     };
     SystemCalls fullDisk = system, failingSync = system, failingRename = system;
     fullDisk.write = WriteUntilFull;
     failingSync.fsync = Fail<EIO>;
     failingRename.rename = Fail<EXDEV>;
     const Fault faults[] = {
-        {"write", fullDisk, ENOSPC},
-        {"fsync", failingSync, EIO},
-        {"rename", failingRename, EXDEV},
+        {"write", fullDisk, ENOSPC, true},
+        {"fsync", failingSync, EIO, true},
+        {"rename", failingRename, EXDEV, false},
     };
     for (const Fault& fault : faults) {
         TempFolder folder;
         const std::string existing = folder / "existing";
         WriteBytes(existing, "the user's good file");
         for (const std::string& path : {existing, folder / "new"}) {
+            if (path != existing && !fault.newFileToo)
+                continue;
             m_nWritableBytes = 5;
             g_systemCalls = fault.calls;
             try {
