@@ -14,8 +14,9 @@
 // access-list entries and extended attributes. A new file gets the rights that the system gives
 // any program's new file there (the umask, or the folder's default access list).
 //
-// On POSIX the temporary file lies beside the destination, unnamed until Commit links it under a
-// hidden name and renames it over the destination, so even a killed program leaves no file
+// On POSIX the temporary file lies beside the destination, unnamed until Commit gives it the
+// destination's name (a new file) or links it under a hidden name and renames that over the
+// destination, so even a killed program leaves no file, but for a kill between those two calls
 // (where the file system has no unnamed files, the temporary file is named, with an
 // unpredictable hidden name). SIGINT, SIGTERM, SIGHUP and SIGXFSZ remove a named temporary
 // file, from whatever thread they arrive, and then end the program as they would have.
