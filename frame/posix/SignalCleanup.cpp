@@ -123,13 +123,18 @@ Hold::Hold() {
     g_bHeld = true;
 }
 
-// A signal that came meanwhile ends the program now, with the signals still blocked here: it
-// arrives as the lock's end unblocks it.
+// A signal that came meanwhile ends the program now, the lock still taken so that no file is
+// named after the clean-up: it is blocked here until the unblocking below lets it in.
 Hold::~Hold() {
     Lock lock;
     g_bHeld = false;
-    if (g_nPending != 0)
-        EndProgram(g_nPending);
+    if (g_nPending == 0)
+        return;
+    EndProgram(g_nPending);
+    sigset_t pending;
+    sigemptyset(&pending);
+    sigaddset(&pending, g_nPending);
+    pthread_sigmask(SIG_UNBLOCK, &pending, nullptr);
 }
 
 } // namespace SignalCleanup
