@@ -64,4 +64,31 @@ TEST_F(SaveFileSignal, SignalDuringTheWriteInPlaceWaitsForItsEnd) {
     EXPECT_EQ(m_temporaries.Names(), std::set<std::string>{});
 }
 
+void ProgramsOwnHandler(int) {}
+
+// The handlers are there only while a save file is open; a signal the program ignores stays
+// ignored, and the program's own handlers are back afterwards.
+TEST_F(SaveFileSignal, HandlersAreTheProgramsOwnAgainAfterwards) {
+    struct sigaction own = {}, ignored = {}, savedTerm, savedHup;
+    own.sa_handler = ProgramsOwnHandler;
+    ignored.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGTERM, &own, &savedTerm), 0);
+    ASSERT_EQ(::sigaction(SIGHUP, &ignored, &savedHup), 0);
+    auto handler = [](int signal) {
+        struct sigaction current;
+        ::sigaction(signal, nullptr, &current);
+        return current.sa_handler;
+    };
+    {
+        CSaveFile file;
+        ASSERT_TRUE(file.Open(m_path.c_str()));
+        EXPECT_NE(handler(SIGTERM), ProgramsOwnHandler);
+        EXPECT_EQ(handler(SIGHUP), SIG_IGN);
+    }
+    EXPECT_EQ(handler(SIGTERM), ProgramsOwnHandler);
+    EXPECT_EQ(handler(SIGHUP), SIG_IGN);
+    ::sigaction(SIGTERM, &savedTerm, nullptr);
+    ::sigaction(SIGHUP, &savedHup, nullptr);
+}
+
 } // namespace
