@@ -1,6 +1,7 @@
-// Signals that end the program while a save file is open, in a child process of the test (a
+// Signals that end the program while a save file is open, met in a child process of the test (a
 // death test): a named temporary file goes whichever thread the signal reaches, and a signal
-// during the write in place waits until the destination is complete.
+// during the write in place waits until the destination is complete. The handlers that do this
+// are there only while a save file is open.
 #include "frame/SaveFile.h"
 
 #include "tests/frame/Save.h"
