@@ -60,7 +60,10 @@ TEST_P(SharedFolderTest, WritesInPlaceWhatTheUserMayWrite) {
     }
     EXPECT_EQ(status.st_uid, folderCase.owner);
     EXPECT_EQ(status.st_mode & 07777, folderCase.mode);
-    EXPECT_EQ(std::filesystem::directory_iterator(shared)->path(), destination);
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(shared))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, std::set<std::string>{"a.mac"});
     EXPECT_EQ(temporaries.Names(), std::set<std::string>{});
 }
 
