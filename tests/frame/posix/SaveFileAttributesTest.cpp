@@ -63,8 +63,9 @@ TEST_F(SaveFileAttributes, AnotherUsersFileKeepsOwnerAccessListAttributesAndLink
         WriteBytes(path, "old");
         ASSERT_EQ(::chown(path.c_str(), nobody, nobody), 0);
         ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-        ASSERT_TRUE(RunOn("setfacl -m u:daemon:rw", path));
-        ASSERT_TRUE(RunOn("setfattr -n user.x -v 1", path));
+        if (!RunOn("setfacl -m u:daemon:rw", path) || !RunOn("setfattr -n user.x -v 1", path))
+            GTEST_SKIP() << "the temporary folder's file system keeps no access lists or "
+                            "user attributes";
         if (hardLinked)
             std::filesystem::create_hard_link(path, folder / "link");
         const struct stat before = Status(path);
@@ -96,7 +97,8 @@ TEST_F(SaveFileAttributes, NewFileGetsTheRightsOfTheFoldersDefaultAccessList) {
         TempFolder folder;
         WriteBytes(folder / "older", "made before the default");
         ASSERT_EQ(::chmod((folder / "older").c_str(), 0640), 0);
-        ASSERT_TRUE(RunOn("setfacl -d -m u:daemon:rwx,g::r-x,o::-", folder.Path()));
+        if (!RunOn("setfacl -d -m u:daemon:rwx,g::r-x,o::-", folder.Path()))
+            GTEST_SKIP() << "the temporary folder's file system keeps no access lists";
         ASSERT_TRUE(RunOn("touch", folder / "touched"));
         g_systemCalls.open = named ? OpenWithoutUnnamedFiles : system.open;
         Save(folder / "new", "created");
