@@ -16,6 +16,8 @@ declare -A packages=(
     [attributes]="acl attr"
     # the desktop's own validators and databases, and man, that check the installed files
     [desktop]="desktop-file-utils appstream shared-mime-info libglib2.0-bin man-db groff-base"
+    # a virtual display, a D-Bus session and the accessibility bus that a screen reader reads
+    [a11y]="xvfb dbus-daemon at-spi2-core python3-pyatspi"
 )
 # need -> the foreign architecture its packages come from
 declare -A architectures=(
