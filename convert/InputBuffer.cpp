@@ -54,7 +54,7 @@ std::size_t CInputBuffer::ReadLine(CString& line) {
         }
         m_nPosition = m_nEnd;
     } while (Refill());
-    return static_cast<std::size_t>(line.GetLength());
+    return line.GetLength();
 }
 
 bool CInputBuffer::Refill() {

@@ -8,6 +8,9 @@
 #include "frame/Wnd.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
 #include <optional>
 
 namespace {
@@ -103,6 +106,12 @@ void CMacroConverter::Convert() {
                        static_cast<const char*>(error.m_strFileName),
                        static_cast<const char*>(error.m_strReason));
         ShowError(message);
+    } catch (const std::bad_alloc&) {
+        // A line longer than the memory can hold: the line and the buffers are gone by now, so
+        // there is room again to tell the user.
+        message.Format("Couldn't read File %s: %s !", static_cast<const char*>(m_strInputPath),
+                       std::strerror(ENOMEM));
+        ShowError(message);
     }
 }
 
@@ -171,8 +180,10 @@ void CMacroConverter::ShowError(const CString& text) {
     m_pOwner->MessageBoxA(text, "Error", MB_ICONERROR);
 }
 
+// Joined rather than formatted: a line may be longer than printf can count.
 void CMacroConverter::ShowSyntaxError(const CString& line) {
-    CString message;
-    message.Format("Syntax error in line \"%s\" !", static_cast<const char*>(line));
+    CString message("Syntax error in line \"");
+    message += static_cast<const char*>(line);
+    message += "\" !";
     ShowError(message);
 }

@@ -273,7 +273,7 @@ bool AppendLineContent(CString& line, const char* first, const char* last) {
     while (first != stop) {
         const auto* cr = static_cast<const char*>(std::memchr(first, '\r', stop - first));
         const char* const part = cr ? cr : stop;
-        line.Append(first, static_cast<int>(part - first));
+        line.Append(first, static_cast<std::size_t>(part - first));
         first = cr ? cr + 1 : stop;
     }
     return nul != nullptr;

@@ -25,7 +25,7 @@ BlockResult CapitalLines(std::string_view text, char* output) {
         }
         if (line == "bad") {
             result.end = BlockEnd::Fails;
-            result.faultyLine = CString(line.data(), static_cast<int>(line.size()));
+            result.faultyLine = CString(line.data(), line.size());
             return result;
         }
         if (line == "throw")
