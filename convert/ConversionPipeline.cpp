@@ -150,13 +150,18 @@ void CConversionPipeline::Work() {
         m_blockQueued.wait(lock, [this] { return m_bStopping || m_nTaken != m_nRead; });
         if (m_bStopping)
             return;
-        Slot& slot = m_slots[m_nTaken++ % m_slots.size()];
-        lock.unlock();
-        ConvertSlot(slot);
-        lock.lock();
-        slot.bConverted = true;
-        m_blockConverted.notify_one();
+        ConvertNextBlock(lock);
     }
+}
+
+// Takes the next block waiting and converts it with `lock` released.
+void CConversionPipeline::ConvertNextBlock(std::unique_lock<std::mutex>& lock) {
+    Slot& slot = m_slots[m_nTaken++ % m_slots.size()];
+    lock.unlock();
+    ConvertSlot(slot);
+    lock.lock();
+    slot.bConverted = true;
+    m_blockConverted.notify_one();
 }
 
 void CConversionPipeline::ConvertSlot(Slot& slot) const {
@@ -169,8 +174,15 @@ void CConversionPipeline::ConvertSlot(Slot& slot) const {
     }
 }
 
+// While the block to write is not ready, the calling thread converts the next one waiting, so
+// that with few processors it converts too whenever it has nothing to read or write.
 CConversionPipeline::Slot& CConversionPipeline::WaitForConversion(Slot& slot) {
     std::unique_lock lock(m_mutex);
-    m_blockConverted.wait(lock, [&slot] { return slot.bConverted; });
+    while (!slot.bConverted) {
+        if (!m_workers.empty() && m_nTaken != m_nRead)
+            ConvertNextBlock(lock);
+        else
+            m_blockConverted.wait(lock);
+    }
     return slot;
 }

@@ -91,6 +91,7 @@ private:
     void Submit(Slot& slot);
     void StartWorkers();
     void Work();
+    void ConvertNextBlock(std::unique_lock<std::mutex>& lock);
     void ConvertSlot(Slot& slot) const;
     Slot& WaitForConversion(Slot& slot);
 
