@@ -1,5 +1,6 @@
 // CConversionPipeline: one conversion's stream, cut into blocks that worker threads convert while
-// the calling thread reads the input and writes the output.
+// the calling thread reads the input and writes the output (and converts too while the block it
+// is to write is not ready).
 //
 // The ordering rule: blocks are cut from the input one after the other, converted in any order,
 // and written in their order by the calling thread. The first block that does not let the
