@@ -3,8 +3,8 @@
 // there is nothing to replace.
 #include "frame/SaveFile.h"
 
-#include "frame/win32/StandardStream.h"
-#include "frame/win32/SystemMessage.h"
+#include "frame/windows/StandardStream.h"
+#include "frame/windows/SystemMessage.h"
 
 #include <windows.h>
 

@@ -2,8 +2,8 @@
 // itself refuses a second open of a file that is open here, from this process or any other.
 #include "frame/File.h"
 
-#include "frame/win32/StandardStream.h"
-#include "frame/win32/SystemMessage.h"
+#include "frame/windows/StandardStream.h"
+#include "frame/windows/SystemMessage.h"
 
 #include <windows.h>
 
