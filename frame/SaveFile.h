@@ -33,4 +33,6 @@ private:
 
     CString m_strTempPath;   // empty when writing straight through, and once committed
     CString m_strTargetPath; // the file replaced: the destination with its links followed
+    std::intptr_t m_hTarget = hFileNull; // Windows: the destination, held against other writers
+    BOOL m_bInPlace = FALSE;             // completed elsewhere, then written over the destination
 };
