@@ -1,17 +1,19 @@
-// Fixture for tests that make the system calls of the Windows file classes fail on purpose:
-// FailAfter puts a call in place that does what the system's own does for a number of calls and
-// then fails with a chosen error, and the system's own calls are back in place after each test.
+// For tests that make the system calls of the Windows file classes fail on purpose: FailAfter
+// puts a call in place that does what the system's own does for a number of calls and then fails
+// with a chosen error. A test fixture derives from this as well as from its test class, and the
+// system's own calls are back in place when the fixture goes, whatever the test did.
 #pragma once
 
 #include "frame/windows/SystemCalls.h"
 
-#include <gtest/gtest.h>
-
 #include <type_traits>
 
-class WindowsSystemCallFaults : public ::testing::Test {
-protected:
-    ~WindowsSystemCallFaults() override { g_systemCalls = s_system; }
+class WindowsSystemCallFaults {
+public:
+    WindowsSystemCallFaults() = default;
+    ~WindowsSystemCallFaults() { g_systemCalls = s_system; }
+    WindowsSystemCallFaults(const WindowsSystemCallFaults&) = delete;
+    WindowsSystemCallFaults& operator=(const WindowsSystemCallFaults&) = delete;
 
     // `member` of the table, such as &SystemCalls::writeFile, passes `callsBefore` calls on to
     // the system and fails every call after them with `error`.

@@ -26,7 +26,7 @@ void ExpectReason(const CString& reason) {
     EXPECT_NE(text.back(), ' ') << text;
 }
 
-class FileWindows : public WindowsSystemCallFaults {
+class FileWindows : public ::testing::Test, protected WindowsSystemCallFaults {
 protected:
     TempFolder m_folder;
 };

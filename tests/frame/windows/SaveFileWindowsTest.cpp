@@ -31,7 +31,7 @@ ULONGLONG FileIndex(const std::string& path) {
     return (ULONGLONG(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
 }
 
-class SaveFileWindows : public WindowsSystemCallFaults {
+class SaveFileWindows : public ::testing::Test, protected WindowsSystemCallFaults {
 protected:
     ~SaveFileWindows() override {
         for (const std::wstring& path : s_created)
