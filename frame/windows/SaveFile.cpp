@@ -63,6 +63,22 @@ BOOL HasOtherNames(HANDLE file) {
     return GetFileInformationByHandle(file, &information) && information.nNumberOfLinks > 1;
 }
 
+// The temporary file that takes the output: beside `target`, to replace it, unless replacing
+// would lose something of the file `held` there (null when there is none yet); then in the
+// temporary folder, to be written over it in place, with `inPlace` set.
+HANDLE CreateOutput(const std::wstring& target, HANDLE held, BOOL mayReplace,
+                    std::wstring& temporary, BOOL& inPlace) {
+    inPlace = held && (!mayReplace || HasOtherNames(held));
+    if (!inPlace) {
+        const HANDLE file = CreateTemporaryFile(FolderOf(target), temporary);
+        // A folder that takes no new file may still let its files be written.
+        if (file != INVALID_HANDLE_VALUE || !held || GetLastError() != ERROR_ACCESS_DENIED)
+            return file;
+        inPlace = TRUE;
+    }
+    return CreateTemporaryFile(TemporaryFolder(), temporary);
+}
+
 [[noreturn]] void Raise(const CString& fileName, DWORD reason) {
     throw CFileException(CFileException::writing, fileName, SystemMessage(reason));
 }
@@ -80,7 +96,8 @@ DWORD Replace(const std::wstring& target, const std::wstring& temporary, HANDLE 
         const DWORD reason = GetLastError();
         // The original went to the backup name and the new content could not take its place.
         if (reason == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
-            MoveFileExW(backup.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING);
+            MoveFileExW(backup.c_str(), target.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
         return reason;
     }
     CloseHandle(held); // the backup goes only once nobody holds it
@@ -123,15 +140,8 @@ BOOL CSaveFile::Open(const char* destination, CFileException* error) {
     if (target.empty())
         return refuse(GetLastError());
     std::wstring temporary;
-    HANDLE file = INVALID_HANDLE_VALUE;
-    m_bInPlace = exists && (!mayReplace || HasOtherNames(held));
-    if (!m_bInPlace) {
-        file = CreateTemporaryFile(FolderOf(target), temporary);
-        m_bInPlace = file == INVALID_HANDLE_VALUE && exists &&
-                     GetLastError() == ERROR_ACCESS_DENIED; // a folder that takes no new file
-    }
-    if (m_bInPlace)
-        file = CreateTemporaryFile(TemporaryFolder(), temporary);
+    const HANDLE file =
+        CreateOutput(target, exists ? held : nullptr, mayReplace, temporary, m_bInPlace);
     if (file == INVALID_HANDLE_VALUE)
         return refuse(GetLastError());
     m_hFile = AsFile(file);
@@ -143,10 +153,10 @@ BOOL CSaveFile::Open(const char* destination, CFileException* error) {
 void CSaveFile::Commit() {
     if (m_strTempPath.IsEmpty()) // written straight through: a device keeps no file to flush
         return;
-    CConsoleInterruptsHeld interruptsHeld;
     const HANDLE file = AsHandle(m_hFile);
     if (!g_systemCalls.flushFileBuffers(file))
         Raise(m_strFileName, GetLastError());
+    CConsoleInterruptsHeld interruptsHeld; // the destination is about to change
     DWORD reason;
     if (m_bInPlace) {
         reason = WriteOver(AsHandle(m_hTarget), file);
