@@ -1,5 +1,5 @@
-// vantrel-convert killed part-way on Windows leaves the destination as it was and no temporary
-// file beside it.
+// vantrel-convert ended part-way on Windows, killed or interrupted from its console, leaves the
+// destination as it was and no temporary file beside it.
 #include "tests/frame/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +39,7 @@ LONGLONG TemporaryFileSize(const TempFolder& folder, const std::set<std::string>
 // decides how far the conversion gets before it ends.
 class PipedConversion {
 public:
-    explicit PipedConversion(const std::string& destination) {
+    PipedConversion(const std::string& destination, DWORD creationFlags) {
         SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
         HANDLE input;
         EXPECT_TRUE(CreatePipe(&input, &m_hInput, &inherited, 1 << 16));
@@ -52,8 +52,8 @@ public:
         startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
         const std::string program = ConverterPath();
         std::string commandLine = "\"" + program + "\" - \"" + destination + "\"";
-        EXPECT_TRUE(CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
-                                   nullptr, nullptr, &startup, &m_process));
+        EXPECT_TRUE(CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                   creationFlags, nullptr, nullptr, &startup, &m_process));
         CloseHandle(input);
     }
     ~PipedConversion() {
@@ -73,14 +73,11 @@ public:
                          nullptr);
     }
 
-    // The exit code once the conversion has ended.
-    DWORD End() {
+    // Waits for the end; the input ends first, so a conversion that was not stopped completes.
+    void End() {
         CloseHandle(m_hInput);
         m_hInput = nullptr;
         EXPECT_EQ(WaitForSingleObject(m_process.hProcess, 60000), WAIT_OBJECT_0);
-        DWORD code = STILL_ACTIVE;
-        GetExitCodeProcess(m_process.hProcess, &code);
-        return code;
     }
 
     const PROCESS_INFORMATION& Process() const { return m_process; }
@@ -90,9 +87,20 @@ private:
     PROCESS_INFORMATION m_process = {};
 };
 
-// Killed once its temporary file has taken a part of the output: not one more instruction of the
-// program runs, and the system alone closes its files.
-TEST(KilledConversion, LeavesTheDestinationAndNoTemporaryFile) {
+struct Interruption {
+    const char* name;
+    DWORD creationFlags;
+    void (*end)(const PROCESS_INFORMATION& process);
+};
+
+void PrintTo(const Interruption& interruption, std::ostream* out) {
+    *out << interruption.name;
+}
+
+class InterruptedConversionTest : public ::testing::TestWithParam<Interruption> {};
+
+// The conversion is ended once its temporary file has taken a part of the output.
+TEST_P(InterruptedConversionTest, LeavesTheDestinationAndNoTemporaryFile) {
     TempFolder folder;
     const std::string destination = folder / "a.mac";
     WriteBytes(destination, "old content");
@@ -101,14 +109,32 @@ TEST(KilledConversion, LeavesTheDestinationAndNoTemporaryFile) {
     for (int line = 0; line < 20000; ++line)
         lines += "P 5 7\r\nT 250\r\n";
     {
-        PipedConversion conversion(destination);
+        PipedConversion conversion(destination, GetParam().creationFlags);
         while (TemporaryFileSize(folder, known) <= 0)
             ASSERT_TRUE(conversion.Send(lines)) << "the conversion ended by itself";
-        TerminateProcess(conversion.Process().hProcess, 1);
-        EXPECT_EQ(conversion.End(), 1u);
+        GetParam().end(conversion.Process());
+        conversion.End();
     }
     EXPECT_EQ(folder.Names(), known);
     EXPECT_TRUE(ReadBytes(destination) == "old content") << "the destination changed";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, InterruptedConversionTest,
+    ::testing::Values(
+        // Not one more instruction of the program runs: the system alone closes its files.
+        Interruption{
+            "Killed", 0,
+            [](const PROCESS_INFORMATION& process) { TerminateProcess(process.hProcess, 1); }},
+        // Ctrl+C typed into the console of its own that the conversion runs in.
+        Interruption{"CtrlC", CREATE_NEW_CONSOLE,
+                     [](const PROCESS_INFORMATION& process) {
+                         FreeConsole();
+                         ASSERT_TRUE(AttachConsole(process.dwProcessId)) << GetLastError();
+                         SetConsoleCtrlHandler(nullptr, TRUE); // this process goes on
+                         EXPECT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << GetLastError();
+                         FreeConsole();
+                     }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
