@@ -1,6 +1,6 @@
 // vantrel-convert ended part-way on Windows, killed or interrupted from its console, leaves the
 // destination as it was and no temporary file beside it.
-#include "tests/frame/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // failed read or write.
 #include "frame/File.h"
 
-#include "tests/frame/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/WindowsSystemCallFaults.h"
 
 #include <gtest/gtest.h>
