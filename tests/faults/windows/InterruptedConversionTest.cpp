@@ -73,11 +73,9 @@ public:
                          nullptr);
     }
 
-    // Waits for the end; the input ends first, so a conversion that was not stopped completes.
-    void End() {
-        CloseHandle(m_hInput);
-        m_hInput = nullptr;
-        EXPECT_EQ(WaitForSingleObject(m_process.hProcess, 60000), WAIT_OBJECT_0);
+    // Whether the conversion has ended within a minute while its input was still open.
+    BOOL HasEnded() const {
+        return WaitForSingleObject(m_process.hProcess, 60000) == WAIT_OBJECT_0;
     }
 
     const PROCESS_INFORMATION& Process() const { return m_process; }
@@ -113,7 +111,7 @@ TEST_P(InterruptedConversionTest, LeavesTheDestinationAndNoTemporaryFile) {
         while (TemporaryFileSize(folder, known) <= 0)
             ASSERT_TRUE(conversion.Send(lines)) << "the conversion ended by itself";
         GetParam().end(conversion.Process());
-        conversion.End();
+        EXPECT_TRUE(conversion.HasEnded());
     }
     EXPECT_EQ(folder.Names(), known);
     EXPECT_TRUE(ReadBytes(destination) == "old content") << "the destination changed";
@@ -134,6 +132,16 @@ INSTANTIATE_TEST_SUITE_P(
                          SetConsoleCtrlHandler(nullptr, TRUE); // this process goes on
                          EXPECT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << GetLastError();
                          FreeConsole();
+                     }},
+        // The console the conversion runs in closed by its user.
+        Interruption{"ConsoleClosed", CREATE_NEW_CONSOLE,
+                     [](const PROCESS_INFORMATION& process) {
+                         FreeConsole();
+                         ASSERT_TRUE(AttachConsole(process.dwProcessId)) << GetLastError();
+                         const HWND console = GetConsoleWindow();
+                         FreeConsole();
+                         ASSERT_NE(console, nullptr);
+                         PostMessageA(console, WM_CLOSE, 0, 0);
                      }}),
     [](const auto& info) { return std::string(info.param.name); });
 
