@@ -136,7 +136,11 @@ BOOL CSaveFile::Open(const char* destination, CFileException* error) {
     if (exists)
         m_hTarget = AsFile(held);
 
-    const std::wstring target = exists ? LongPathOf(held) : LongPathOf(destination);
+    // The file the destination finally names, its links followed; the path as given where the
+    // file system cannot tell that.
+    std::wstring target = exists ? LongPathOf(held) : std::wstring();
+    if (target.empty())
+        target = LongPathOf(destination);
     if (target.empty())
         return refuse(GetLastError());
     std::wstring temporary;
