@@ -132,6 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                          SetConsoleCtrlHandler(nullptr, TRUE); // this process goes on
                          EXPECT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << GetLastError();
                          FreeConsole();
+                         SetConsoleCtrlHandler(nullptr, FALSE); // children inherit it
                      }},
         // The console the conversion runs in closed by its user.
         Interruption{"ConsoleClosed", CREATE_NEW_CONSOLE,
