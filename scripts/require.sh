@@ -12,6 +12,8 @@ declare -A packages=(
     [wine]="wine wine32:i386 fonts-wine libxrender1:i386 libxrandr2:i386 libxi6:i386 libxcursor1:i386 xvfb"
     [qt]="qt6-base-dev fonts-dejavu-core"
     [fuzz]="clang libclang-rt-14-dev"
+    # setfacl and setfattr, with which the tests give files access lists and attributes
+    [attributes]="acl attr"
     # the desktop's own validators and databases, and man, that check the installed files
     [desktop]="desktop-file-utils appstream shared-mime-info libglib2.0-bin man-db groff-base"
     # a virtual display, a D-Bus session and the accessibility bus that a screen reader reads

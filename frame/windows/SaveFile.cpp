@@ -154,8 +154,12 @@ BOOL CSaveFile::Open(const char* destination, CFileException* error) {
     return TRUE;
 }
 
+void CSaveFile::Write(const void* buffer, UINT count) {
+    CFile::Write(buffer, count);
+}
+
 void CSaveFile::Commit() {
-    if (m_strTempPath.IsEmpty()) // written straight through: a device keeps no file to flush
+    if (m_strTargetPath.IsEmpty()) // written straight through: a device keeps no file to flush
         return;
     const HANDLE file = AsHandle(m_hFile);
     if (!g_systemCalls.flushFileBuffers(file))
