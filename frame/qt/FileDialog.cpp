@@ -1,6 +1,7 @@
 // CFileDialog on QFileDialog. OFN_FILEMUSTEXIST is Qt's ExistingFile mode and
 // OFN_OVERWRITEPROMPT its overwrite question; the flags that Qt lacks are checked when the user
-// confirms, before the dialog closes, as the Windows dialog does.
+// confirms, before the dialog closes, as the Windows dialog does. As there, a save dialog always
+// refuses a folder that does not exist, whatever the flags.
 #include "frame/FileDialog.h"
 
 #include "frame/WinThread.h"
@@ -27,7 +28,8 @@ public:
 private:
     bool acceptable(const QFileInfo& chosen) {
         const QString name = QDir::toNativeSeparators(chosen.filePath());
-        if ((m_nFlags & OFN_PATHMUSTEXIST) && !chosen.dir().exists()) {
+        const bool bPathMustExist = (m_nFlags & OFN_PATHMUSTEXIST) || acceptMode() == AcceptSave;
+        if (bPathMustExist && !chosen.dir().exists()) {
             QMessageBox::warning(
                 this, windowTitle(),
                 tr("%1\nPath does not exist.\nCheck the path and try again.").arg(name));
