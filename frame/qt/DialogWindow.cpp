@@ -129,9 +129,15 @@ void DialogWindow::focusFirstControl() {
 void DialogWindow::createWindowMenu() {
     m_pWindowMenu = new QMenu(this);
     resetWindowMenu();
-    auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
-    connect(shortcut, &QShortcut::activated, this,
-            [this] { openWindowMenu(mapToGlobal(QPoint(0, 0))); });
+    // Window managers take Alt+Space for their own menu, so the keys that open a context menu
+    // open this one too, wherever the focus is.
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::ALT | Qt::Key_Space), QKeySequence(Qt::Key_Menu),
+          QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this,
+                [this] { openWindowMenu(mapToGlobal(QPoint(0, 0))); });
+    }
 }
 
 void DialogWindow::resetWindowMenu() {

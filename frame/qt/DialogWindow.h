@@ -4,8 +4,8 @@
 // window menu's commands into WM_SYSCOMMAND.
 //
 // The window system of X11 offers no window menu that a program can extend, so the dialog
-// keeps its own: Minimize (with a minimise box) and Close, opened with Alt+Space or a right click
-// on the dialog.
+// keeps its own: Minimize (with a minimise box) and Close, opened with a right click on the
+// dialog, the Menu key, Shift+F10 or Alt+Space (where the window manager leaves that key).
 #pragma once
 
 #include "frame/Types.h"
