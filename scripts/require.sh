@@ -12,6 +12,9 @@ declare -A packages=(
     [wine]="wine wine32:i386 fonts-wine libxrender1:i386 libxrandr2:i386 libxi6:i386 libxcursor1:i386 xvfb"
     [qt]="qt6-base-dev fonts-dejavu-core"
     [fuzz]="clang libclang-rt-14-dev"
+    # the dialog on a real X display: a light window manager for frames, and the GTK file
+    # chooser that desktops give Qt programs
+    [desktop]="xvfb openbox x11-utils qt6-gtk-platformtheme xdotool"
 )
 # need -> the foreign architecture its packages come from
 declare -A architectures=(

@@ -4,7 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh
-# The user-interface tests run the Qt program off screen; a test that hangs fails.
+# The user-interface tests run the Qt program off screen; a test that hangs fails. The desktop
+# tests bring their own X display, window manager and GTK file chooser.
+scripts/require.sh desktop
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure --parallel "$(nproc)" \
     --timeout 600
 scripts/test-windows.sh

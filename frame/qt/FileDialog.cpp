@@ -16,13 +16,31 @@ namespace {
 
 class FileDialogWindow : public QFileDialog {
 public:
+    // The result of a run whose choice was refused after a native chooser had answered.
+    static constexpr int chooseAgain = 2;
+
     FileDialogWindow(QWidget* owner, UINT flags) : QFileDialog(owner), m_nFlags(flags) {}
 
     void accept() override {
         const QFileInfo chosen(selectedFiles().value(0));
-        if (!chosen.isDir() && !acceptable(chosen))
+        if (chosen.isDir() || acceptable(chosen)) {
+            QFileDialog::accept();
             return;
-        QFileDialog::accept();
+        }
+        // Qt's own dialog stays open on the refused choice. A native chooser (the GTK one, which
+        // QFileDialog shows in place of itself) ends its run when it answers, so the run ends here
+        // too, to be started again on that choice; left running, the invisible dialog would keep
+        // its owner blocked for good.
+        if (testAttribute(Qt::WA_DontShowOnScreen))
+            done(chooseAgain);
+    }
+
+    // Runs the dialog until the user confirms a choice that passes the checks, or cancels.
+    bool run() {
+        int result = exec();
+        for (; result == chooseAgain; result = exec())
+            selectFile(selectedFiles().value(0));
+        return result == Accepted;
     }
 
 private:
@@ -89,7 +107,7 @@ int CFileDialog::DoModal() {
         dialog.setDefaultSuffix(toQString(m_strDefaultExtension));
     if (!m_strFileName.IsEmpty())
         dialog.selectFile(toQString(m_strFileName));
-    if (dialog.exec() != QDialog::Accepted)
+    if (!dialog.run())
         return IDCANCEL;
     m_strPathName = toCString(dialog.selectedFiles().value(0));
     if (!filters.isEmpty())
