@@ -6,6 +6,7 @@
 #include "frame/qt/ResourceTable.h"
 #include "frame/qt/Text.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -40,6 +42,22 @@ Qt::WindowFlags dialogWindowFlags(UINT style) {
 
 void setTabStop(QWidget* widget, UINT style) {
     widget->setFocusPolicy(style & WS_TABSTOP ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+QMargins frameOf(const QWidget* window) {
+    const QRect client = window->geometry();
+    const QRect frame = window->frameGeometry();
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                    frame.right() - client.right(), frame.bottom() - client.bottom());
+}
+
+// The frame that the window manager will give a window not yet shown: that of a window it has
+// framed already, or none before the first.
+QMargins expectedFrame() {
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && !frameOf(window).isNull())
+            return frameOf(window);
+    return QMargins();
 }
 
 } // namespace
@@ -124,6 +142,40 @@ void DialogWindow::focusFirstControl() {
             return;
         }
     }
+}
+
+// As Windows centres a dialog without a position of its own, frame included, and keeps it on
+// the screen. A window shown before the window manager has framed any is placed without its frame
+// first and once more when the frame is known.
+void DialogWindow::centre() {
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    const QRect available = (owner ? owner : this)->screen()->availableGeometry();
+    const QRect area = owner && owner->isVisible() ? owner->frameGeometry() : available;
+    m_placedFrame = isVisible() ? frameOf(this) : expectedFrame();
+    m_bAwaitingFrame = m_placedFrame.isNull();
+    QRect framed(QPoint(), size().grownBy(m_placedFrame));
+    framed.moveCenter(area.center());
+    framed.moveRight(std::min(framed.right(), available.right()));
+    framed.moveBottom(std::min(framed.bottom(), available.bottom()));
+    framed.moveLeft(std::max(framed.left(), available.left()));
+    framed.moveTop(std::max(framed.top(), available.top()));
+    // A window's position is that of its frame.
+    move(framed.topLeft());
+}
+
+void DialogWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    centreAgainIfFramed();
+}
+
+void DialogWindow::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    centreAgainIfFramed();
+}
+
+void DialogWindow::centreAgainIfFramed() {
+    if (m_bAwaitingFrame && isVisible() && frameOf(this) != m_placedFrame)
+        centre();
 }
 
 void DialogWindow::createWindowMenu() {

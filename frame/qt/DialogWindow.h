@@ -36,12 +36,16 @@ public:
 
     // Puts the focus on the first control that the Tab key reaches.
     void focusFirstControl();
+    // Centres the window with its frame over its owner, or on the screen without one.
+    void centre();
 
     void reject() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -49,6 +53,7 @@ private:
     void createControls(const DialogTemplate& dialogTemplate);
     QWidget* createControl(const ControlTemplate& control);
     QRect pixelRect(int x, int y, int width, int height) const;
+    void centreAgainIfFramed();
     void createWindowMenu();
     void openWindowMenu(const QPoint& position);
 
@@ -59,4 +64,6 @@ private:
     QHash<int, QWidget*> m_controls;
     QList<QWidget*> m_tabOrder;
     QMenu* m_pWindowMenu = nullptr;
+    QMargins m_placedFrame;        // the frame that centre() counted
+    bool m_bAwaitingFrame = false; // until the window manager has framed the window
 };
