@@ -24,11 +24,10 @@ namespace {
 // The id of the controls that the code never addresses.
 constexpr int unaddressed = -1;
 
-// "MS Sans Serif" is not found on Linux desktops; the desktop's sans font takes its place.
-QFont dialogFont(const DialogTemplate& dialogTemplate) {
-    QFont font(QStringLiteral("Sans Serif"), dialogTemplate.pointSize);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
+// The desktop's default font, family and size, stands in for the template's dialog font, as the
+// message boxes and file dialogs use it: a user's larger font makes larger dialog units.
+QFont dialogFont() {
+    return QApplication::font();
 }
 
 Qt::WindowFlags dialogWindowFlags(UINT style) {
@@ -66,7 +65,7 @@ DialogWindow::DialogWindow(CDialog& dialog, const DialogTemplate& dialogTemplate
     : QDialog(owner, dialogWindowFlags(dialogTemplate.style)), m_dialog(dialog),
       m_nStyle(dialogTemplate.style) {
     setWindowTitle(toQString(dialogTemplate.caption));
-    setFont(dialogFont(dialogTemplate));
+    setFont(dialogFont());
     measureBaseUnits();
     setFixedSize(pixelRect(0, 0, dialogTemplate.width, dialogTemplate.height).size());
     createControls(dialogTemplate);
@@ -97,13 +96,43 @@ void DialogWindow::createControls(const DialogTemplate& dialogTemplate) {
     for (int index = 0; index < dialogTemplate.controlCount; ++index) {
         const ControlTemplate& control = dialogTemplate.controls[index];
         QWidget* widget = createControl(control);
-        widget->setGeometry(pixelRect(control.x, control.y, control.width, control.height));
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            widget->setGeometry(staticRect(label, dialogTemplate, index));
+        else
+            widget->setGeometry(pixelRect(control.x, control.y, control.width, control.height));
         if (control.id != unaddressed) {
             widget->setObjectName(QString::number(control.id));
             m_controls.insert(control.id, widget);
         }
         m_tabOrder.append(widget);
     }
+}
+
+// A static's rectangle, where its content would be cut off by the template's: Windows sizes an
+// icon static to its icon, and a text in the desktop's font may need more width than in the
+// font the template was drawn for. Such a text takes its own width, short of the next control
+// on its row.
+QRect DialogWindow::staticRect(const QLabel* label, const DialogTemplate& dialogTemplate,
+                               int index) const {
+    const ControlTemplate& control = dialogTemplate.controls[index];
+    QRect rect = pixelRect(control.x, control.y, control.width, control.height);
+    if (!label->pixmap().isNull()) {
+        rect.setSize(label->pixmap().deviceIndependentSize().toSize());
+        return rect;
+    }
+    const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
+    if (textWidth <= rect.width())
+        return rect;
+    int limit = width();
+    for (int other = 0; other < dialogTemplate.controlCount; ++other) {
+        const ControlTemplate& next = dialogTemplate.controls[other];
+        const QRect nextRect = pixelRect(next.x, next.y, next.width, next.height);
+        if (other != index && nextRect.left() > rect.left() && nextRect.top() <= rect.bottom() &&
+            nextRect.bottom() >= rect.top())
+            limit = std::min(limit, nextRect.left());
+    }
+    rect.setWidth(std::max(rect.width(), std::min(textWidth, limit - rect.left())));
+    return rect;
 }
 
 QWidget* DialogWindow::createControl(const ControlTemplate& control) {

@@ -15,6 +15,7 @@
 
 class CDialog;
 class CWnd;
+class QLabel;
 class QMenu;
 struct ControlTemplate;
 struct DialogTemplate;
@@ -52,6 +53,7 @@ private:
     void measureBaseUnits();
     void createControls(const DialogTemplate& dialogTemplate);
     QWidget* createControl(const ControlTemplate& control);
+    QRect staticRect(const QLabel* label, const DialogTemplate& dialogTemplate, int index) const;
     QRect pixelRect(int x, int y, int width, int height) const;
     void centreAgainIfFramed();
     void createWindowMenu();
