@@ -219,6 +219,19 @@ void DialogWindow::createWindowMenu() {
         connect(shortcut, &QShortcut::activated, this,
                 [this] { openWindowMenu(mapToGlobal(QPoint(0, 0))); });
     }
+    // X11 turns the Menu key into a context-menu request for the focused control, ahead of the
+    // key itself; an edit field would open its own menu.
+    for (QWidget* control : std::as_const(m_tabOrder))
+        control->installEventFilter(this);
+}
+
+bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        openWindowMenu(mapToGlobal(QPoint(0, 0)));
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void DialogWindow::resetWindowMenu() {
