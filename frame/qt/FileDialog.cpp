@@ -38,8 +38,10 @@ public:
     // Runs the dialog until the user confirms a choice that passes the checks, or cancels.
     bool run() {
         int result = exec();
-        for (; result == chooseAgain; result = exec())
+        while (result == chooseAgain) {
             selectFile(selectedFiles().value(0));
+            result = exec();
+        }
         return result == Accepted;
     }
 
