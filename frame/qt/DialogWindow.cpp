@@ -219,19 +219,19 @@ void DialogWindow::createWindowMenu() {
         connect(shortcut, &QShortcut::activated, this,
                 [this] { openWindowMenu(mapToGlobal(QPoint(0, 0))); });
     }
-    // X11 turns the Menu key into a context-menu request for the focused control, ahead of the
-    // key itself; an edit field would open its own menu.
+    // X11 sends the Menu key to the focused control as a context-menu request as well, ahead of
+    // the key itself, which then reaches the shortcut; an edit field would open its own menu.
     for (QWidget* control : std::as_const(m_tabOrder))
         control->installEventFilter(this);
 }
 
 bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::ContextMenu &&
-        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
-        openWindowMenu(mapToGlobal(QPoint(0, 0)));
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
+    return isKeyboardContextMenu(event) || QDialog::eventFilter(watched, event);
+}
+
+bool DialogWindow::isKeyboardContextMenu(const QEvent* event) {
+    return event->type() == QEvent::ContextMenu &&
+           static_cast<const QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard;
 }
 
 void DialogWindow::resetWindowMenu() {
@@ -262,7 +262,7 @@ void DialogWindow::closeEvent(QCloseEvent* event) {
 }
 
 void DialogWindow::contextMenuEvent(QContextMenuEvent* event) {
-    if (m_pWindowMenu)
+    if (m_pWindowMenu && !isKeyboardContextMenu(event))
         openWindowMenu(event->globalPos());
 }
 

@@ -57,6 +57,7 @@ private:
     QRect staticRect(const QLabel* label, const DialogTemplate& dialogTemplate, int index) const;
     QRect pixelRect(int x, int y, int width, int height) const;
     void centreAgainIfFramed();
+    static bool isKeyboardContextMenu(const QEvent* event);
     void createWindowMenu();
     void openWindowMenu(const QPoint& position);
 
