@@ -99,3 +99,7 @@ const char* const* FindIconFiles(UINT id) {
 const char* HelpText() {
     return helpText;
 }
+
+const char* DesktopEntryName() {
+    return "com.zyltools.vantrel";
+}

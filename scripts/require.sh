@@ -12,9 +12,15 @@ declare -A packages=(
     [wine]="wine wine32:i386 fonts-wine libxrender1:i386 libxrandr2:i386 libxi6:i386 libxcursor1:i386 xvfb"
     [qt]="qt6-base-dev fonts-dejavu-core"
     [fuzz]="clang libclang-rt-14-dev"
+    # setfacl and setfattr, with which the tests give files access lists and attributes
+    [attributes]="acl attr"
+    # the desktop's own validators and databases, and man, that check the installed files
+    [desktop]="desktop-file-utils appstream shared-mime-info libglib2.0-bin man-db groff-base"
+    # a virtual display, a D-Bus session and the accessibility bus that a screen reader reads
+    [a11y]="xvfb dbus-daemon at-spi2-core python3-pyatspi"
     # the dialog on a real X display: a light window manager for frames, and the GTK file
     # chooser that desktops give Qt programs
-    [desktop]="xvfb openbox x11-utils qt6-gtk-platformtheme xdotool"
+    [gtk]="xvfb openbox x11-utils qt6-gtk-platformtheme xdotool"
 )
 # need -> the foreign architecture its packages come from
 declare -A architectures=(

@@ -4,7 +4,7 @@
 # it, so the run fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/require.sh build qt
+scripts/require.sh build qt desktop attributes
 build_dir=build-sanitizers
 flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all"
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS="$flags" \
@@ -17,4 +17,4 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # whose own reports (a string read past its end under strict string checks, GTK's leaks) are not
 # about this code.
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" \
-    --timeout 600 --exclude-regex '^DesktopTests$'
+    --timeout 600 --exclude-regex '^DialogOnXDisplay$'

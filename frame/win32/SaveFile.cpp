@@ -125,6 +125,10 @@ BOOL CSaveFile::Open(const char* destination, CFileException* error) {
     return FALSE;
 }
 
+void CSaveFile::Write(const void* buffer, UINT count) {
+    CFile::Write(buffer, count);
+}
+
 void CSaveFile::Commit() {
     if (m_strTempPath.IsEmpty()) // written straight through: a device keeps no file to flush
         return;

@@ -1,70 +1,17 @@
 // vantrel-convert run as a child process, the way scripts use it: arguments, standard streams
 // and exit status.
-#include "tests/frame/TempFolder.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempFolder.h"
 
-#include <cstdio>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-struct Outcome {
-    int exitCode;
-    std::string output;
-    std::string errors;
-};
-
-std::string ReadAll(int descriptor) {
-    std::string bytes;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(descriptor, buffer, sizeof buffer)) > 0;)
-        bytes.append(buffer, static_cast<size_t>(got));
-    return bytes;
-}
-
-// Runs the tool with `input` waiting in a pipe on its standard input. Its standard output is
-// `outputDescriptor` when one is given, else a pipe read to the end into Outcome::output.
-Outcome RunConverter(const std::vector<std::string>& arguments, const std::string& input = "",
-                     int outputDescriptor = -1) {
-    int inputPipe[2], outputPipe[2];
-    EXPECT_EQ(::pipe2(inputPipe, O_CLOEXEC), 0);
-    EXPECT_EQ(::pipe2(outputPipe, O_CLOEXEC), 0);
-    EXPECT_EQ(::write(inputPipe[1], input.data(), input.size()), ssize_t(input.size()));
-    ::close(inputPipe[1]);
-    std::FILE* errors = std::tmpfile();
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, inputPipe[0], 0);
-    posix_spawn_file_actions_adddup2(&actions,
-                                     outputDescriptor >= 0 ? outputDescriptor : outputPipe[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, fileno(errors), 2);
-    std::vector<char*> argv{const_cast<char*>(VANTREL_CONVERT_PATH)};
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    EXPECT_EQ(::posix_spawn(&child, VANTREL_CONVERT_PATH, &actions, nullptr, argv.data(), environ),
-              0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(inputPipe[0]);
-    ::close(outputPipe[1]);
-
-    Outcome outcome{-1, ReadAll(outputPipe[0]), ""};
-    ::close(outputPipe[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::rewind(errors);
-    outcome.errors = ReadAll(fileno(errors));
-    std::fclose(errors);
-    return outcome;
-}
+using Outcome = ConverterProcess::Outcome;
 
 const std::string text = "P 5 7\r\nR 255 65535\r\nT 250\r\n";
 const std::string binary = std::string("Zyl-KeyMacro\0\0\0\0", 16) +
@@ -182,7 +129,7 @@ TEST(ConvertCommand, MessagesCarryTheBytesAsTheyAre) {
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.errors, "Error: Source File " + source + " not found !\n");
 
-    const Outcome badLine = RunConverter({"-", folder / "out"}, "P 1 2\r\nP %s%n \xff\xfe\r\n");
+    const Outcome badLine = RunConverter({"-", folder / "out"}, {"P 1 2\r\nP %s%n \xff\xfe\r\n"});
     EXPECT_EQ(badLine.exitCode, 1);
     EXPECT_EQ(badLine.errors, "Error: Syntax error in line \"P %s%n \xff\xfe\" !\n");
     EXPECT_EQ(folder.Names(), std::set<std::string>{});
@@ -195,7 +142,7 @@ TEST(ConvertCommand, DoubleDashEndsTheOptions) {
     EXPECT_EQ(outcome.output, "");
     EXPECT_EQ(outcome.errors, "Error: Source File --version not found !\n");
 
-    const Outcome dash = RunConverter({"--", "-", "-"}, text);
+    const Outcome dash = RunConverter({"--", "-", "-"}, {text});
     EXPECT_EQ(dash.exitCode, 0) << dash.errors;
     EXPECT_EQ(dash.output, binary);
 }
@@ -205,7 +152,7 @@ TEST(ConvertCommand, DoubleDashEndsTheOptions) {
 TEST(ConvertCommand, StreamsStandardInputAndOutput) {
     TempFolder folder;
     WriteBytes(folder / "a.mac", binary);
-    const Outcome fromPipe = RunConverter({"-", folder / "b.mac"}, text);
+    const Outcome fromPipe = RunConverter({"-", folder / "b.mac"}, {text});
     EXPECT_EQ(fromPipe.exitCode, 0) << fromPipe.errors;
     EXPECT_EQ(ReadBytes(folder / "b.mac"), binary);
 
@@ -219,7 +166,7 @@ TEST(ConvertCommand, StreamsStandardInputAndOutput) {
     struct stat before;
     ::stat(log.c_str(), &before);
     const int appending = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    const Outcome toFile = RunConverter({"-", "-"}, text, appending);
+    const Outcome toFile = RunConverter({"-", "-"}, {text, appending});
     ::close(appending);
     EXPECT_EQ(toFile.exitCode, 0) << toFile.errors;
     EXPECT_EQ(ReadBytes(log), "earlier output\n" + binary);
@@ -234,7 +181,7 @@ TEST(ConvertCommand, StreamsStandardInputAndOutput) {
 TEST(ConvertCommand, WriteErrorIsReportedWithTheSystemsReason) {
     const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
     ASSERT_GE(full, 0);
-    const Outcome outcome = RunConverter({"-", "-"}, text, full);
+    const Outcome outcome = RunConverter({"-", "-"}, {text, full});
     ::close(full);
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_EQ(outcome.errors,

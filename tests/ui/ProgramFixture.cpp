@@ -53,10 +53,6 @@ void ProgramTest::SetUp() {
     const char* configHome = std::getenv("XDG_CONFIG_HOME");
     m_bHadConfigHome = configHome != nullptr;
     m_savedConfigHome = configHome ? configHome : "";
-    std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-ui-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_folder = pattern;
-    m_configFolder = m_folder / "config";
     setenv("XDG_CONFIG_HOME", m_configFolder.c_str(), 1);
 }
 
@@ -65,11 +61,11 @@ void ProgramTest::TearDown() {
         setenv("XDG_CONFIG_HOME", m_savedConfigHome.c_str(), 1);
     else
         unsetenv("XDG_CONFIG_HOME");
-    std::filesystem::remove_all(m_folder);
 }
 
 void ProgramTest::RunProgram(const std::string& programName,
-                             const std::function<void(QDialog*)>& session) {
+                             const std::function<void(QDialog*)>& session,
+                             const std::vector<std::string>& arguments) {
     CConverterApp application;
     bool bSessionRan = false;
     WhenModalTitled(ConverterTitle, [&](QWidget* window) {
@@ -81,9 +77,13 @@ void ProgramTest::RunProgram(const std::string& programName,
             dialog->done(QDialog::Rejected);
         }
     });
-    std::string name = programName;
-    char* argv[] = {name.data(), nullptr};
-    EXPECT_EQ(AfxWinMain(1, argv), 0);
+    std::vector<std::string> commandLine = {programName};
+    commandLine.insert(commandLine.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : commandLine)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    EXPECT_EQ(AfxWinMain(static_cast<int>(commandLine.size()), argv.data()), 0);
     EXPECT_TRUE(bSessionRan);
 }
 

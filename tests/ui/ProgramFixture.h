@@ -4,6 +4,8 @@
 // widget (or popup), the way Qt's own tests close their message boxes.
 #pragma once
 
+#include "tests/support/TempFolder.h"
+
 #include <QDialog>
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 class CDialog;
 
@@ -19,16 +22,18 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts the program as `programName` and runs `session` on the converter dialog's window;
-    // the session ends the dialog, and the program then ends.
-    void RunProgram(const std::string& programName, const std::function<void(QDialog*)>& session);
+    // Starts the program as `programName`, with `arguments` after the name, and runs `session`
+    // on the converter dialog's window; the session ends the dialog, and the program then ends.
+    void RunProgram(const std::string& programName, const std::function<void(QDialog*)>& session,
+                    const std::vector<std::string>& arguments = {});
 
     std::string PathOf(const std::string& name) const { return (m_folder / name).string(); }
     void WriteFile(const std::string& name, const std::string& bytes) const;
     std::string ReadFile(const std::string& name) const;
 
-    std::filesystem::path m_folder;
-    std::filesystem::path m_configFolder;
+    TempFolder m_temporary;
+    const std::filesystem::path m_folder = m_temporary.Path();
+    const std::filesystem::path m_configFolder = m_folder / "config";
 
 private:
     std::string m_savedConfigHome;

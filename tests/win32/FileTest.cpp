@@ -2,7 +2,7 @@
 // exceptions, and the ends of files that are not on a disk.
 #include "frame/File.h"
 
-#include "tests/frame/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 set -euo pipefail
 for tool in Xvfb openbox xdotool; do
     command -v "$tool" >/dev/null || {
-        echo "run-on-display.sh: $tool is missing; scripts/require.sh desktop installs it" >&2
+        echo "run-on-display.sh: $tool is missing; scripts/require.sh gtk installs it" >&2
         exit 1
     }
 done
