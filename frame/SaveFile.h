@@ -27,6 +27,15 @@
 // cuts it to the new length and syncs it, with those signals held back until it is done. Only a
 // SIGKILL, a power loss or a device error inside that copy can leave a mixed file.
 //
+// On Windows Open holds the destination against other writers, and against anyone who would keep
+// it from being replaced, so a file that another program holds is refused before any work. The
+// temporary file lies beside the destination, marked to be deleted when it closes until Commit
+// puts it in the destination's place, so even a killed program leaves no file; its name is short
+// and reached through the long form of its path, so every destination the system accepts works.
+// The write in place is the same as on POSIX, for a destination with other hard links or in a
+// folder that takes no new file. Ctrl+C and a closed console wait while Commit puts the output
+// in place, and then end the program as they would have.
+//
 // A destination that is not a regular file (a terminal, a pipe, a device) cannot be replaced: it
 // is opened without blocking and written straight through; Commit then only flushes. So is a
 // path that names a stream the program already holds (on POSIX /dev/stdout or /dev/fd/N), even
@@ -55,7 +64,10 @@ private:
     CString m_strTempPath;   // the temporary file's name while it has one
     CString m_strTargetPath; // the file replaced: the destination with its links followed;
                              // empty when writing straight through, and once committed
-    std::intptr_t m_hTarget = hFileNull; // the destination, held while it is written in place
-    ULONGLONG m_nWritten = 0;            // bytes written to the temporary file
-    ULONGLONG m_nWrittenBack = 0;        // of which the disk has been asked to write
+    // The destination, held while it is written in place; on Windows held against other
+    // writers from Open to Commit in every case.
+    std::intptr_t m_hTarget = hFileNull;
+    BOOL m_bInPlace = FALSE;      // Windows: completed elsewhere, then written over the destination
+    ULONGLONG m_nWritten = 0;     // bytes written to the temporary file
+    ULONGLONG m_nWrittenBack = 0; // of which the disk has been asked to write
 };

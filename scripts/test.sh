@@ -5,8 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh
 # The desktop's tools check the installed files; the accessibility test reads the program as a
-# screen reader does; the file tests give files access lists and attributes.
-scripts/require.sh desktop a11y attributes
+# screen reader does; the file tests give files access lists and attributes; the desktop tests
+# bring their own X display, window manager and GTK file chooser.
+scripts/require.sh desktop a11y attributes gtk
 # The user-interface tests run the Qt program off screen; a test that hangs fails.
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure --parallel "$(nproc)" \
     --timeout 600
