@@ -6,7 +6,7 @@
 // and written in their order by the calling thread. The first block that does not let the
 // conversion go on decides the outcome exactly as one pass over the whole input would: a block
 // that finishes (an empty line) or fails (a line in error), a read that failed, or a conversion
-// that threw. Nothing behind that block is written, nor are any of its errors or later ones raised.
+// that threw. Nothing behind that block is written, and no error behind it is raised.
 //
 // Every read and write happens on the calling thread, so the file exceptions they raise leave Run
 // there; an exception a worker meets (std::bad_alloc) is carried over and raised there too, when
