@@ -107,7 +107,7 @@ TEST_P(CrashTest, KilledConversionLeavesTheOldOrTheNewDestination) {
     EXPECT_TRUE(ReadBytes(destination) == newContent);
     EXPECT_TRUE(ReadBytes(source) == Macro().*way.sourceForm);
     // What the kills left behind are hidden temporary files beside the destination, nothing else.
-    const std::string leftoverPrefix = "." + std::string(way.destination) + ".";
+    const std::string leftoverPrefix = std::string(".").append(way.destination).append(".");
     for (const std::string& name : folder.Names())
         EXPECT_TRUE(name == way.source || name == way.destination ||
                     name.starts_with(leftoverPrefix))
