@@ -38,6 +38,3 @@ const DialogTemplate* FindDialogTemplate(UINT id);
 const char* FindString(UINT id);
 // The files of icon `id` at its sizes, ending in null; null when there is no such icon.
 const char* const* FindIconFiles(UINT id);
-
-// The program's help, shown for the help command.
-const char* HelpText();

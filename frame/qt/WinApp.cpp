@@ -4,8 +4,8 @@
 
 #include "frame/qt/DialogWindow.h"
 #include "frame/qt/Icons.h"
-#include "frame/qt/ResourceTable.h"
 #include "frame/qt/Text.h"
+#include "res/HelpText.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -66,7 +66,7 @@ HICON CWinApp::LoadIconA(UINT id) const {
 
 void CWinApp::OnHelp() {
     QMessageBox::information(DialogWindow::of(m_pMainWnd), toQString(m_strAppName),
-                             QString::fromUtf8(HelpText()));
+                             QString::fromUtf8(helpText));
 }
 
 int AfxWinMain(int argc, char* argv[]) {
