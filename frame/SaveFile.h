@@ -11,8 +11,9 @@
 //
 // A destination that is not a regular file (a terminal, a pipe, a device) cannot be replaced: it
 // is opened without blocking and written straight through; Commit then only flushes. So is a
-// path that names a stream the program already holds (on POSIX /dev/stdout or /dev/fd/N), even
-// when that stream is a redirected regular file: it is written where it stands, never replaced.
+// name of a stream the program already holds (frame/StandardStreamNames.h; on POSIX also
+// /dev/stdout or /dev/fd/N), even when that stream is a redirected regular file: it is written
+// where it stands, never replaced.
 //
 // GetFilePath() is the destination: write errors, and Commit's, raise CFileException naming it,
 // never the temporary file.

@@ -27,23 +27,56 @@ std::string ReadAll(int descriptor) {
     return bytes;
 }
 
-// Runs the tool with `input` waiting in a pipe on its standard input. Its standard output is
-// `outputDescriptor` when one is given, else a pipe read to the end into Outcome::output.
-Outcome RunConverter(const std::vector<std::string>& arguments, const std::string& input = "",
-                     int outputDescriptor = -1) {
+// How the tool is started: `input` waits in a pipe on its standard input, unless another
+// descriptor is given to read; its standard output is a pipe read to the end into
+// Outcome::output, unless another descriptor is given or it has none.
+struct Start {
+    Start(std::string input = "") : input(std::move(input)) {}
+    Start& ReadingFrom(int descriptor) {
+        inputDescriptor = descriptor;
+        return *this;
+    }
+    Start& WritingTo(int descriptor) {
+        outputDescriptor = descriptor;
+        return *this;
+    }
+    Start& WithoutOutput() {
+        outputClosed = true;
+        return *this;
+    }
+    Start& In(std::string workingFolder) {
+        folder = std::move(workingFolder);
+        return *this;
+    }
+
+    std::string input;
+    int inputDescriptor = -1;
+    int outputDescriptor = -1;
+    bool outputClosed = false;
+    std::string folder; // this process's working folder when empty
+};
+
+Outcome RunConverter(const std::vector<std::string>& arguments, const Start& start = {}) {
     int inputPipe[2], outputPipe[2];
     EXPECT_EQ(::pipe2(inputPipe, O_CLOEXEC), 0);
     EXPECT_EQ(::pipe2(outputPipe, O_CLOEXEC), 0);
-    EXPECT_EQ(::write(inputPipe[1], input.data(), input.size()), ssize_t(input.size()));
+    EXPECT_EQ(::write(inputPipe[1], start.input.data(), start.input.size()),
+              ssize_t(start.input.size()));
     ::close(inputPipe[1]);
     std::FILE* errors = std::tmpfile();
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, inputPipe[0], 0);
-    posix_spawn_file_actions_adddup2(&actions,
-                                     outputDescriptor >= 0 ? outputDescriptor : outputPipe[1], 1);
+    posix_spawn_file_actions_adddup2(
+        &actions, start.inputDescriptor >= 0 ? start.inputDescriptor : inputPipe[0], 0);
+    if (start.outputClosed)
+        posix_spawn_file_actions_addclose(&actions, 1);
+    else
+        posix_spawn_file_actions_adddup2(
+            &actions, start.outputDescriptor >= 0 ? start.outputDescriptor : outputPipe[1], 1);
     posix_spawn_file_actions_adddup2(&actions, fileno(errors), 2);
+    if (!start.folder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, start.folder.c_str());
     std::vector<char*> argv{const_cast<char*>(VANTREL_CONVERT_PATH)};
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -81,7 +114,7 @@ TEST(ConvertCommand, WrongUsageExitsWithTheUsageText) {
         {source},
         {source, destination, folder / "third"},
         {"--bogus", source, destination},
-        {source, destination, "-h"},
+        {source, destination, "-x"},
         {"--", source},
     };
     for (const auto& arguments : usages) {
@@ -94,17 +127,38 @@ TEST(ConvertCommand, WrongUsageExitsWithTheUsageText) {
 }
 
 TEST(ConvertCommand, HelpAndVersionGoToStandardOutput) {
-    const Outcome help = RunConverter({"--help"});
-    EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.output.starts_with(usageLine)) << help.output;
-    EXPECT_NE(help.output.find("Zyl-KeyMacro"), std::string::npos);
-    EXPECT_NE(help.output.find("'P 5 7'"), std::string::npos);
-    EXPECT_EQ(help.errors, "");
-
+    for (const char* option : {"--help", "-h"}) {
+        const Outcome help = RunConverter({option});
+        EXPECT_EQ(help.exitCode, 0) << option;
+        EXPECT_TRUE(help.output.starts_with(usageLine)) << help.output;
+        EXPECT_NE(help.output.find("Zyl-KeyMacro"), std::string::npos);
+        EXPECT_NE(help.output.find("'P 5 7'"), std::string::npos);
+        EXPECT_EQ(help.errors, "");
+    }
     const Outcome version = RunConverter({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.output, "vantrel-convert 1.0.1\n");
     EXPECT_EQ(version.errors, "");
+}
+
+// Help or version that cannot reach standard output fail, saying why in one line.
+TEST(ConvertCommand, HelpAndVersionFailWhenTheOutputCannotBeWritten) {
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    const std::pair<Start, const char*> outputs[] = {
+        {Start().WritingTo(full), "No space left on device"},
+        {Start().WithoutOutput(), "Bad file descriptor"},
+    };
+    for (const auto& [start, reason] : outputs) {
+        for (const char* option : {"--help", "-h", "--version"}) {
+            const Outcome outcome = RunConverter({option}, start);
+            EXPECT_EQ(outcome.exitCode, 1) << option << ", " << reason;
+            EXPECT_EQ(outcome.errors, std::string("vantrel-convert: Couldn't write standard "
+                                                  "output: ") +
+                                          reason + "\n");
+        }
+    }
+    ::close(full);
 }
 
 TEST(ConvertCommand, ConvertsBothWaysSilently) {
@@ -173,8 +227,8 @@ TEST(ConvertCommand, EachFailurePrintsOneLineAndLeavesTheDestination) {
     }
 }
 
-// Paths and lines may hold any byte but CR and LF; they are printed as they are, and a '%' in
-// them is never taken for a format.
+// Paths and lines may hold any byte; they are printed as they are, but for a line break in a
+// path, shown as \n or \r so that the message stays one line. A '%' is never taken for a format.
 TEST(ConvertCommand, MessagesCarryTheBytesAsTheyAre) {
     TempFolder folder;
     const std::string source = folder / "caf\xe9 100%s%n%%.txt";
@@ -182,7 +236,12 @@ TEST(ConvertCommand, MessagesCarryTheBytesAsTheyAre) {
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.errors, "Error: Source File " + source + " not found !\n");
 
-    const Outcome badLine = RunConverter({"-", folder / "out"}, "P 1 2\r\nP %s%n \xff\xfe\r\n");
+    const Outcome twoLines = RunConverter({folder / "two\nlines\r.txt", folder / "out"});
+    EXPECT_EQ(twoLines.exitCode, 1);
+    EXPECT_EQ(twoLines.errors,
+              "Error: Source File " + (folder / "two\\nlines\\r.txt") + " not found !\n");
+
+    const Outcome badLine = RunConverter({"-", folder / "out"}, {"P 1 2\r\nP %s%n \xff\xfe\r\n"});
     EXPECT_EQ(badLine.exitCode, 1);
     EXPECT_EQ(badLine.errors, "Error: Syntax error in line \"P %s%n \xff\xfe\" !\n");
     EXPECT_EQ(folder.Names(), std::set<std::string>{});
@@ -195,7 +254,7 @@ TEST(ConvertCommand, DoubleDashEndsTheOptions) {
     EXPECT_EQ(outcome.output, "");
     EXPECT_EQ(outcome.errors, "Error: Source File --version not found !\n");
 
-    const Outcome dash = RunConverter({"--", "-", "-"}, text);
+    const Outcome dash = RunConverter({"--", "-", "-"}, {text});
     EXPECT_EQ(dash.exitCode, 0) << dash.errors;
     EXPECT_EQ(dash.output, binary);
 }
@@ -205,7 +264,7 @@ TEST(ConvertCommand, DoubleDashEndsTheOptions) {
 TEST(ConvertCommand, StreamsStandardInputAndOutput) {
     TempFolder folder;
     WriteBytes(folder / "a.mac", binary);
-    const Outcome fromPipe = RunConverter({"-", folder / "b.mac"}, text);
+    const Outcome fromPipe = RunConverter({"-", folder / "b.mac"}, {text});
     EXPECT_EQ(fromPipe.exitCode, 0) << fromPipe.errors;
     EXPECT_EQ(ReadBytes(folder / "b.mac"), binary);
 
@@ -219,7 +278,7 @@ TEST(ConvertCommand, StreamsStandardInputAndOutput) {
     struct stat before;
     ::stat(log.c_str(), &before);
     const int appending = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    const Outcome toFile = RunConverter({"-", "-"}, text, appending);
+    const Outcome toFile = RunConverter({"-", "-"}, Start(text).WritingTo(appending));
     ::close(appending);
     EXPECT_EQ(toFile.exitCode, 0) << toFile.errors;
     EXPECT_EQ(ReadBytes(log), "earlier output\n" + binary);
@@ -229,16 +288,53 @@ TEST(ConvertCommand, StreamsStandardInputAndOutput) {
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"a.mac", "b.mac", "log"}));
 }
 
-// A system error (here a full disk behind standard output) is one message naming the file and
-// the system's reason.
-TEST(ConvertCommand, WriteErrorIsReportedWithTheSystemsReason) {
+// '-' is named "standard input" or "standard output" in a message, and a system error is the
+// message naming the stream and the system's reason.
+TEST(ConvertCommand, StreamsAreNamedInMessages) {
+    TempFolder folder;
     const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(full, 0);
-    const Outcome outcome = RunConverter({"-", "-"}, text, full);
+    const int aFolder = ::open(folder.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int brokenPipe[2];
+    ASSERT_EQ(::pipe2(brokenPipe, O_CLOEXEC), 0);
+    ::close(brokenPipe[0]);
+    struct Case {
+        Start start;
+        const char* message;
+    };
+    const Case cases[] = {
+        {Start(text).WritingTo(full),
+         "Couldn't write File standard output: No space left on device !"},
+        {Start(text).WritingTo(brokenPipe[1]),
+         "Couldn't write File standard output: Broken pipe !"},
+        {Start().ReadingFrom(aFolder), "Source File standard input not found !"},
+    };
+    for (const Case& failure : cases) {
+        const Outcome outcome = RunConverter({"-", "-"}, failure.start);
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_EQ(outcome.errors, "Error: " + std::string(failure.message) + "\n");
+    }
     ::close(full);
-    EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_EQ(outcome.errors,
-              "Error: Couldn't write File /dev/stdout: No space left on device !\n");
+    ::close(aFolder);
+    ::close(brokenPipe[1]);
+}
+
+// Only '-' names a stream: an operand that spells a stream's name is a file in the current folder.
+TEST(ConvertCommand, AFileMayBearAStreamsName) {
+    TempFolder folder;
+    WriteBytes(folder / "a.txt", text);
+    const Outcome missing = RunConverter({"standard input", "-"}, Start().In(folder.Path()));
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.errors, "Error: Source File ./standard input not found !\n");
+
+    const Outcome toFile = RunConverter({"a.txt", "standard output"}, Start().In(folder.Path()));
+    EXPECT_EQ(toFile.exitCode, 0) << toFile.errors;
+    EXPECT_EQ(toFile.output, "");
+    EXPECT_EQ(ReadBytes(folder / "standard output"), binary);
+
+    WriteBytes(folder / "standard input", text);
+    const Outcome fromFile = RunConverter({"standard input", "-"}, Start().In(folder.Path()));
+    EXPECT_EQ(fromFile.exitCode, 0) << fromFile.errors;
+    EXPECT_EQ(fromFile.output, binary);
 }
 
 } // namespace
