@@ -11,7 +11,10 @@ declare -A packages=(
     # wine with its fonts and the X libraries its display driver loads at run time
     [wine]="wine wine32:i386 fonts-wine libxrender1:i386 libxrandr2:i386 libxi6:i386 libxcursor1:i386 xvfb"
     [qt]="qt6-base-dev fonts-dejavu-core"
+    [clang]="clang"
     [fuzz]="clang libclang-rt-14-dev"
+    # CPack's Debian packages: dpkg-shlibdeps finds the dependencies, file the binaries
+    [package]="dpkg-dev file lintian nsis zip"
 )
 # need -> the foreign architecture its packages come from
 declare -A architectures=(
