@@ -15,7 +15,5 @@ public:
     // text `text`, whose & marks the mnemonic. FALSE when the menu refused it.
     BOOL AppendMenuA(UINT flags, UINT id = 0, const char* text = nullptr);
 
-    HMENU GetSafeHmenu() const { return m_hMenu; }
-
     HMENU m_hMenu = nullptr;
 };

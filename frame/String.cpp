@@ -43,9 +43,3 @@ void CString::Format(const char* format, ...) {
         std::vsnprintf(m_text.data(), m_text.size() + 1, format, arguments);
     va_end(arguments);
 }
-
-CString operator+(const CString& a, const CString& b) {
-    CString sum(a);
-    sum += b;
-    return sum;
-}

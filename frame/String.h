@@ -33,7 +33,6 @@ public:
 
     friend bool operator==(const CString& a, const CString& b) { return a.m_text == b.m_text; }
     friend bool operator==(const CString& a, const char* b) { return a.m_text == b; }
-    friend CString operator+(const CString& a, const CString& b);
 
 private:
     std::string m_text;

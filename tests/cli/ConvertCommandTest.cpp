@@ -1,103 +1,17 @@
 // vantrel-convert run as a child process, the way scripts use it: arguments, standard streams
 // and exit status.
-#include "tests/frame/TempFolder.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempFolder.h"
 
-#include <cstdio>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-struct Outcome {
-    int exitCode;
-    std::string output;
-    std::string errors;
-};
-
-std::string ReadAll(int descriptor) {
-    std::string bytes;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(descriptor, buffer, sizeof buffer)) > 0;)
-        bytes.append(buffer, static_cast<size_t>(got));
-    return bytes;
-}
-
-// How the tool is started: `input` waits in a pipe on its standard input, unless another
-// descriptor is given to read; its standard output is a pipe read to the end into
-// Outcome::output, unless another descriptor is given or it has none.
-struct Start {
-    Start(std::string input = "") : input(std::move(input)) {}
-    Start& ReadingFrom(int descriptor) {
-        inputDescriptor = descriptor;
-        return *this;
-    }
-    Start& WritingTo(int descriptor) {
-        outputDescriptor = descriptor;
-        return *this;
-    }
-    Start& WithoutOutput() {
-        outputClosed = true;
-        return *this;
-    }
-    Start& In(std::string workingFolder) {
-        folder = std::move(workingFolder);
-        return *this;
-    }
-
-    std::string input;
-    int inputDescriptor = -1;
-    int outputDescriptor = -1;
-    bool outputClosed = false;
-    std::string folder; // this process's working folder when empty
-};
-
-Outcome RunConverter(const std::vector<std::string>& arguments, const Start& start = {}) {
-    int inputPipe[2], outputPipe[2];
-    EXPECT_EQ(::pipe2(inputPipe, O_CLOEXEC), 0);
-    EXPECT_EQ(::pipe2(outputPipe, O_CLOEXEC), 0);
-    EXPECT_EQ(::write(inputPipe[1], start.input.data(), start.input.size()),
-              ssize_t(start.input.size()));
-    ::close(inputPipe[1]);
-    std::FILE* errors = std::tmpfile();
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(
-        &actions, start.inputDescriptor >= 0 ? start.inputDescriptor : inputPipe[0], 0);
-    if (start.outputClosed)
-        posix_spawn_file_actions_addclose(&actions, 1);
-    else
-        posix_spawn_file_actions_adddup2(
-            &actions, start.outputDescriptor >= 0 ? start.outputDescriptor : outputPipe[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, fileno(errors), 2);
-    if (!start.folder.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, start.folder.c_str());
-    std::vector<char*> argv{const_cast<char*>(VANTREL_CONVERT_PATH)};
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    EXPECT_EQ(::posix_spawn(&child, VANTREL_CONVERT_PATH, &actions, nullptr, argv.data(), environ),
-              0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(inputPipe[0]);
-    ::close(outputPipe[1]);
-
-    Outcome outcome{-1, ReadAll(outputPipe[0]), ""};
-    ::close(outputPipe[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::rewind(errors);
-    outcome.errors = ReadAll(fileno(errors));
-    std::fclose(errors);
-    return outcome;
-}
+using Outcome = ConverterProcess::Outcome;
 
 const std::string text = "P 5 7\r\nR 255 65535\r\nT 250\r\n";
 const std::string binary = std::string("Zyl-KeyMacro\0\0\0\0", 16) +
@@ -145,17 +59,17 @@ TEST(ConvertCommand, HelpAndVersionGoToStandardOutput) {
 TEST(ConvertCommand, HelpAndVersionFailWhenTheOutputCannotBeWritten) {
     const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
     ASSERT_GE(full, 0);
-    const std::pair<Start, const char*> outputs[] = {
-        {Start().WritingTo(full), "No space left on device"},
-        {Start().WithoutOutput(), "Bad file descriptor"},
+    const std::pair<ChildStreams, const char*> outputs[] = {
+        {{.outputDescriptor = full}, "No space left on device"},
+        {{.outputClosed = true}, "Bad file descriptor"},
     };
-    for (const auto& [start, reason] : outputs) {
+    for (const auto& [streams, reason] : outputs) {
         for (const char* option : {"--help", "-h", "--version"}) {
-            const Outcome outcome = RunConverter({option}, start);
+            const Outcome outcome = RunConverter({option}, streams);
             EXPECT_EQ(outcome.exitCode, 1) << option << ", " << reason;
-            EXPECT_EQ(outcome.errors, std::string("vantrel-convert: Couldn't write standard "
-                                                  "output: ") +
-                                          reason + "\n");
+            EXPECT_EQ(outcome.errors,
+                      std::string("vantrel-convert: Couldn't write standard output: ") + reason +
+                          "\n");
         }
     }
     ::close(full);
@@ -278,7 +192,7 @@ TEST(ConvertCommand, StreamsStandardInputAndOutput) {
     struct stat before;
     ::stat(log.c_str(), &before);
     const int appending = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    const Outcome toFile = RunConverter({"-", "-"}, Start(text).WritingTo(appending));
+    const Outcome toFile = RunConverter({"-", "-"}, {text, appending});
     ::close(appending);
     EXPECT_EQ(toFile.exitCode, 0) << toFile.errors;
     EXPECT_EQ(ReadBytes(log), "earlier output\n" + binary);
@@ -297,21 +211,17 @@ TEST(ConvertCommand, StreamsAreNamedInMessages) {
     int brokenPipe[2];
     ASSERT_EQ(::pipe2(brokenPipe, O_CLOEXEC), 0);
     ::close(brokenPipe[0]);
-    struct Case {
-        Start start;
-        const char* message;
-    };
-    const Case cases[] = {
-        {Start(text).WritingTo(full),
+    const std::pair<ChildStreams, const char*> cases[] = {
+        {{.input = text, .outputDescriptor = full},
          "Couldn't write File standard output: No space left on device !"},
-        {Start(text).WritingTo(brokenPipe[1]),
+        {{.input = text, .outputDescriptor = brokenPipe[1]},
          "Couldn't write File standard output: Broken pipe !"},
-        {Start().ReadingFrom(aFolder), "Source File standard input not found !"},
+        {{.inputDescriptor = aFolder}, "Source File standard input not found !"},
     };
-    for (const Case& failure : cases) {
-        const Outcome outcome = RunConverter({"-", "-"}, failure.start);
+    for (const auto& [streams, message] : cases) {
+        const Outcome outcome = RunConverter({"-", "-"}, streams);
         EXPECT_EQ(outcome.exitCode, 1);
-        EXPECT_EQ(outcome.errors, "Error: " + std::string(failure.message) + "\n");
+        EXPECT_EQ(outcome.errors, "Error: " + std::string(message) + "\n");
     }
     ::close(full);
     ::close(aFolder);
@@ -322,17 +232,18 @@ TEST(ConvertCommand, StreamsAreNamedInMessages) {
 TEST(ConvertCommand, AFileMayBearAStreamsName) {
     TempFolder folder;
     WriteBytes(folder / "a.txt", text);
-    const Outcome missing = RunConverter({"standard input", "-"}, Start().In(folder.Path()));
+    const ChildStreams inFolder{.folder = folder.Path()};
+    const Outcome missing = RunConverter({"standard input", "-"}, inFolder);
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.errors, "Error: Source File ./standard input not found !\n");
 
-    const Outcome toFile = RunConverter({"a.txt", "standard output"}, Start().In(folder.Path()));
+    const Outcome toFile = RunConverter({"a.txt", "standard output"}, inFolder);
     EXPECT_EQ(toFile.exitCode, 0) << toFile.errors;
     EXPECT_EQ(toFile.output, "");
     EXPECT_EQ(ReadBytes(folder / "standard output"), binary);
 
     WriteBytes(folder / "standard input", text);
-    const Outcome fromFile = RunConverter({"standard input", "-"}, Start().In(folder.Path()));
+    const Outcome fromFile = RunConverter({"standard input", "-"}, inFolder);
     EXPECT_EQ(fromFile.exitCode, 0) << fromFile.errors;
     EXPECT_EQ(fromFile.output, binary);
 }

@@ -1,9 +1,10 @@
-// A temporary folder, a thread object whose main window records the message boxes it is asked
-// to show, and helpers to convert between files in the folder and look at what came out.
+// A temporary folder, a recording owner for the message boxes, and helpers to convert between
+// files in the folder and look at what came out.
 #pragma once
 
-#include "frame/WinThread.h"
-#include "frame/Wnd.h"
+#include "tests/support/MacroBuilders.h"
+#include "tests/support/RecordingOwner.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,28 +13,8 @@
 #include <string>
 #include <vector>
 
-struct ShownMessage {
-    std::string text;
-    std::string caption;
-    UINT type;
-
-    friend bool operator==(const ShownMessage&, const ShownMessage&) = default;
-};
-
-void PrintTo(const ShownMessage& message, std::ostream* out);
-
-class CRecordingWnd : public CWnd {
-public:
-    int MessageBoxA(const char* text, const char* caption, UINT type) override;
-
-    std::vector<ShownMessage> m_messages;
-};
-
 class ConversionTest : public ::testing::Test {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-
     std::string PathOf(const std::string& name) const;
     void WriteFile(const std::string& name, const std::string& bytes) const;
     std::string ReadFile(const std::string& name) const;
@@ -47,10 +28,7 @@ protected:
     // The one error box a failure shows.
     static std::vector<ShownMessage> Error(const std::string& text);
 
-    std::filesystem::path m_folder;
-    CRecordingWnd m_owner;
-    CWinThread m_thread;
+    TempFolder m_temporary;
+    const std::filesystem::path m_folder = m_temporary.Path();
+    RecordingOwner m_owner;
 };
-
-// A binary macro file: the header with an extension of `extension`, then `records`.
-std::string MacroFile(const std::vector<std::uint32_t>& records, const std::string& extension = "");

@@ -12,53 +12,61 @@ namespace {
 const std::vector<ShownMessage> NoMessage;
 const std::string Header = MacroFile({});
 
-TEST_F(ConversionTest, BinaryBecomesOneLinePerRecord) {
-    WriteFile("a.mac", MacroFile({0x01050007, 0x00050007, 0x7F050007, 0x800000FA, 0xFFFFFFFF,
-                                  0x00FFFFFF, 0x00000000}));
-    EXPECT_EQ(Convert(PathOf("a.mac"), PathOf("a.txt")), NoMessage);
-    EXPECT_EQ(ReadFile("a.txt"), "P 5 7\r\nR 5 7\r\nP 5 7\r\nT 250\r\nT 2147483647\r\n"
-                                 "R 255 65535\r\nR 0 0\r\n");
+// Whole conversions: the input file, written under its name, and what the destination holds
+// afterwards. The names' extensions play no part: the content decides the direction.
+struct ConversionCase {
+    const char* name;
+    const char* source;
+    std::string input;
+    const char* destination;
+    std::string output;
+};
+
+void PrintTo(const ConversionCase& conversionCase, std::ostream* out) {
+    *out << conversionCase.name;
 }
 
-TEST_F(ConversionTest, TextBecomesHeaderAndRecords) {
-    WriteFile("a.txt", "P 5 7\r\nR 5 7\nT 250\r\n  P 007 300\r\n");
-    EXPECT_EQ(Convert(PathOf("a.txt"), PathOf("a.mac")), NoMessage);
-    EXPECT_EQ(ReadFile("a.mac"), MacroFile({0x01050007, 0x00050007, 0x800000FA, 0x0107012C}));
-}
+class ConvertsTest : public ConversionTest, public ::testing::WithParamInterface<ConversionCase> {};
 
-TEST_F(ConversionTest, TextEndsAtFirstEmptyLine) {
-    WriteFile("a.txt", "T 1\r\n\r\nnot a line\r\n");
-    EXPECT_EQ(Convert(PathOf("a.txt"), PathOf("a.mac")), NoMessage);
-    EXPECT_EQ(ReadFile("a.mac"), MacroFile({0x80000001}));
-}
-
-std::string Repeated(const std::string& line, int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += line;
-    return text;
+TEST_P(ConvertsTest, WritesTheOtherFormSilently) {
+    WriteFile(GetParam().source, GetParam().input);
+    EXPECT_EQ(Convert(PathOf(GetParam().source), PathOf(GetParam().destination)), NoMessage);
+    EXPECT_EQ(ReadFile(GetParam().destination), GetParam().output);
 }
 
 // Lines in the written form and lines in other forms, long enough for both readers to take
 // turns: each line counts once, and the first empty line still ends the text.
-TEST_F(ConversionTest, WrittenAndOtherLinesMix) {
-    WriteFile("a.txt", Repeated("P 5 7\r\n", 1000) + "  T 9\r\nR 1 2\nP 1\r2 3\r\n" +
-                           Repeated("T 250\r\n", 1000) + "\r\n" + Repeated("T 1\r\n", 100));
-    std::vector<std::uint32_t> records(1000, 0x01050007);
+const std::string MixedLines = Repeated("P 5 7\r\n", 1000) + "  T 9\r\nR 1 2\nP 1\r2 3\r\n" +
+                               Repeated("T 250\r\n", 1000) + "\r\n" + Repeated("T 1\r\n", 100);
+
+std::vector<MacroRecord> MixedLinesRecords() {
+    std::vector<MacroRecord> records(1000, 0x01050007);
     records.insert(records.end(), {0x80000009, 0x00010002, 0x010C0003});
     records.insert(records.end(), 1000, 0x800000FA);
-    EXPECT_EQ(Convert(PathOf("a.txt"), PathOf("a.mac")), NoMessage);
-    EXPECT_EQ(ReadFile("a.mac"), MacroFile(records));
+    return records;
 }
 
-TEST_F(ConversionTest, DirectionComesFromContentOnly) {
-    WriteFile("macro.txt", MacroFile({0x800000FA}));
-    WriteFile("text.mac", "T 250\r\n");
-    EXPECT_EQ(Convert(PathOf("macro.txt"), PathOf("out.mac")), NoMessage);
-    EXPECT_EQ(ReadFile("out.mac"), "T 250\r\n");
-    EXPECT_EQ(Convert(PathOf("text.mac"), PathOf("out.txt")), NoMessage);
-    EXPECT_EQ(ReadFile("out.txt"), MacroFile({0x800000FA}));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Files, ConvertsTest,
+    ::testing::Values(
+        ConversionCase{
+            "BinaryBecomesOneLinePerRecord", "a.mac",
+            MacroFile({0x01050007, 0x00050007, 0x7F050007, 0x800000FA, 0xFFFFFFFF, 0x00FFFFFF,
+                       0x00000000}),
+            "a.txt",
+            "P 5 7\r\nR 5 7\r\nP 5 7\r\nT 250\r\nT 2147483647\r\nR 255 65535\r\nR 0 0\r\n"},
+        ConversionCase{"TextBecomesHeaderAndRecords", "a.txt",
+                       "P 5 7\r\nR 5 7\nT 250\r\n  P 007 300\r\n", "a.mac",
+                       MacroFile({0x01050007, 0x00050007, 0x800000FA, 0x0107012C})},
+        ConversionCase{"TextEndsAtFirstEmptyLine", "a.txt", "T 1\r\n\r\nnot a line\r\n", "a.mac",
+                       MacroFile({0x80000001})},
+        ConversionCase{"WrittenAndOtherLinesMix", "a.txt", MixedLines, "a.mac",
+                       MacroFile(MixedLinesRecords())},
+        ConversionCase{"BinaryNamedAsText", "macro.txt", MacroFile({0x800000FA}), "out.mac",
+                       "T 250\r\n"},
+        ConversionCase{"TextNamedAsBinary", "text.mac", "T 250\r\n", "out.txt",
+                       MacroFile({0x800000FA})}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Inputs around the 16-byte header: what comes out, or the error shown instead.
 struct HeaderCase {
@@ -131,17 +139,12 @@ std::vector<std::uint32_t> RandomRecords(std::size_t count) {
     return records;
 }
 
-MacroRecord Normalised(MacroRecord record) {
-    return IsTRecord(record) || !IsPressRecord(record) ? record
-                                                       : (record & 0x00FFFFFF) | MacroPressKind;
-}
-
 // Half a million records span several read and write blocks in both directions.
 TEST_F(ConversionTest, BinaryRoundTripKeepsRecordsAndNormalisesKinds) {
     const auto records = RandomRecords(500000);
     std::vector<std::uint32_t> normalised;
     for (auto record : records)
-        normalised.push_back(Normalised(record));
+        normalised.push_back(NormalisedKind(record));
     WriteFile("a.mac", MacroFile(records, "extension") + "\x01\x02\x03");
     EXPECT_EQ(Convert(PathOf("a.mac"), PathOf("a.txt")), NoMessage);
     EXPECT_EQ(Convert(PathOf("a.txt"), PathOf("b.mac")), NoMessage);

@@ -1,4 +1,5 @@
 #include "convert/MacroText.h"
+#include "tests/support/MacroBuilders.h"
 
 #include <gtest/gtest.h>
 
@@ -127,10 +128,7 @@ TEST(FormatLineTest, ReadsBackEveryRecord) {
         line[length - 2] = '\0';
         MacroRecord back = 0;
         ASSERT_TRUE(ParseLine(line, back)) << line;
-        const MacroRecord normalised = IsTRecord(record) || !IsPressRecord(record)
-                                           ? record
-                                           : (record & 0x00FFFFFF) | 0x01000000;
-        ASSERT_EQ(back, normalised) << line;
+        ASSERT_EQ(back, NormalisedKind(record)) << line;
     }
 }
 

@@ -4,66 +4,31 @@
 
 #include "ConversionFixture.h"
 
-#include "frame/posix/SystemCalls.h"
+#include "tests/support/SystemCallFaults.h"
 
 #include <cerrno>
 #include <cstring>
 
 namespace {
 
-// Counts calls down to the one that fails.
-int g_nCallsLeft;
-int g_nError;
-
-bool FailsNow() {
-    if (g_nCallsLeft-- > 0)
-        return false;
-    errno = g_nError;
-    return true;
-}
-
-const SystemCalls Failing[] = {
-    {nullptr,
-     [](int descriptor, void* buffer, size_t count) -> ssize_t {
-         return FailsNow() ? -1 : ::read(descriptor, buffer, count);
-     },
-     nullptr, nullptr, nullptr, nullptr},
-    {nullptr, nullptr,
-     [](int descriptor, const void* buffer, size_t count) -> ssize_t {
-         return FailsNow() ? -1 : ::write(descriptor, buffer, count);
-     },
-     nullptr, nullptr, nullptr},
-    {nullptr, nullptr, nullptr, nullptr,
-     [](int descriptor) { return FailsNow() ? -1 : ::fsync(descriptor); }, nullptr},
-    {nullptr, nullptr, nullptr, nullptr, nullptr,
-     [](const char* from, const char* to) { return FailsNow() ? -1 : ::rename(from, to); }},
+// Makes one call of the table fail part-way, after the calls before it did their work.
+using MakeFail = void (*)(SystemCalls& calls);
+const MakeFail FailingRead = [](SystemCalls& calls) {
+    calls.read = FaultyCalls::FailLater<::read>;
 };
-
-// Puts the one failing call of `failing` in place for as long as it lives.
-class CInjectedFailure {
-public:
-    CInjectedFailure(const SystemCalls& failing, int callsBefore, int error)
-        : m_saved(g_systemCalls) {
-        g_nCallsLeft = callsBefore;
-        g_nError = error;
-        if (failing.read)
-            g_systemCalls.read = failing.read;
-        if (failing.write)
-            g_systemCalls.write = failing.write;
-        if (failing.fsync)
-            g_systemCalls.fsync = failing.fsync;
-        if (failing.rename)
-            g_systemCalls.rename = failing.rename;
-    }
-    ~CInjectedFailure() { g_systemCalls = m_saved; }
-
-private:
-    SystemCalls m_saved;
+const MakeFail FailingWrite = [](SystemCalls& calls) {
+    calls.write = FaultyCalls::FailLater<::write>;
+};
+const MakeFail FailingSync = [](SystemCalls& calls) {
+    calls.fsync = FaultyCalls::FailLater<::fsync>;
+};
+const MakeFail FailingRename = [](SystemCalls& calls) {
+    calls.rename = FaultyCalls::FailLater<::rename>;
 };
 
 struct FailureCase {
     const char* name;
-    const SystemCalls& failing;
+    MakeFail makeFail;
     int callsBefore;
     int error;
     bool reading;
@@ -77,16 +42,16 @@ class SystemErrorTest : public ConversionTest, public ::testing::WithParamInterf
 
 // Large enough that both directions read and write several blocks before the failure.
 TEST_P(SystemErrorTest, ReportsErrorAndKeepsDestination) {
-    std::string text;
-    for (int i = 0; i < 300000; ++i)
-        text += "P 5 7\r\nT 250\r\n";
-    WriteFile("a.txt", text);
+    WriteFile("a.txt", Repeated("P 5 7\r\nT 250\r\n", 300000));
     WriteFile("a.mac", MacroFile(std::vector<std::uint32_t>(1000000, 0x800000FA)));
     for (const auto& [input, output] : {std::pair{"a.txt", "a.mac"}, std::pair{"a.mac", "a.txt"}}) {
         const auto before = FolderContent();
         std::vector<ShownMessage> messages;
         {
-            CInjectedFailure failure(GetParam().failing, GetParam().callsBefore, GetParam().error);
+            const SavedSystemCalls saved;
+            FaultyCalls::m_nCallsBeforeFault = GetParam().callsBefore;
+            FaultyCalls::m_nFaultError = GetParam().error;
+            GetParam().makeFail(g_systemCalls);
             messages = Convert(PathOf(input), PathOf(output));
         }
         const std::string reason = std::strerror(GetParam().error);
@@ -98,14 +63,15 @@ TEST_P(SystemErrorTest, ReportsErrorAndKeepsDestination) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, SystemErrorTest,
-                         ::testing::Values(FailureCase{"FirstRead", Failing[0], 0, EIO, true},
-                                           FailureCase{"LaterRead", Failing[0], 2, EIO, true},
-                                           FailureCase{"FirstWrite", Failing[1], 0, ENOSPC, false},
-                                           FailureCase{"LaterWrite", Failing[1], 2, ENOSPC, false},
-                                           FailureCase{"Sync", Failing[2], 0, EIO, false},
-                                           FailureCase{"Rename", Failing[3], 0, EXDEV, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Calls, SystemErrorTest,
+    ::testing::Values(FailureCase{"FirstRead", FailingRead, 0, EIO, true},
+                      FailureCase{"LaterRead", FailingRead, 2, EIO, true},
+                      FailureCase{"FirstWrite", FailingWrite, 0, ENOSPC, false},
+                      FailureCase{"LaterWrite", FailingWrite, 2, ENOSPC, false},
+                      FailureCase{"Sync", FailingSync, 0, EIO, false},
+                      FailureCase{"Rename", FailingRename, 0, EXDEV, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 

@@ -1,10 +1,9 @@
 // Paths that name no file to convert, or name it in an unusual way: a folder, a FIFO, a device,
 // an unreadable file, bytes above 0x7F, names and paths longer than the system takes. Each gets
 // a clear message at once, never a hang, and nothing that was there is lost.
-#include "tests/faults/ConverterProcess.h"
-#include "tests/frame/TempFolder.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempFolder.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -108,13 +107,8 @@ TEST_F(BadPathTest, UnusualNamesConvertBothWays) {
 // whichever name reaches it.
 TEST_F(BadPathTest, StandardInputIsStillReadFromAPipe) {
     for (const char* source : {"-", "/dev/stdin"}) {
-        int pipe[2];
-        ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
-        ASSERT_EQ(::write(pipe[1], text.data(), text.size()), ssize_t(text.size()));
-        ::close(pipe[1]);
         const std::string destination = m_folder / "new.mac";
-        const ConverterProcess::Outcome outcome = RunConverter({source, destination}, pipe[0]);
-        ::close(pipe[0]);
+        const ConverterProcess::Outcome outcome = RunConverter({source, destination}, {text});
         EXPECT_EQ(outcome.exitCode, 0) << source << ": " << outcome.errors;
         EXPECT_EQ(ReadBytes(destination), binary) << source;
     }

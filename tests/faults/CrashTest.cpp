@@ -1,9 +1,9 @@
 // A conversion killed part-way (SIGKILL: not one more instruction of the program runs) leaves
 // the destination either as it was or complete, and the temporary file it leaves behind neither
 // stops a later conversion nor is ever taken for the destination.
-#include "tests/faults/ConverterProcess.h"
-#include "tests/faults/LargeMacro.h"
-#include "tests/frame/TempFolder.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/MacroBuilders.h"
+#include "tests/support/TempFolder.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -107,7 +107,7 @@ TEST_P(CrashTest, KilledConversionLeavesTheOldOrTheNewDestination) {
     EXPECT_TRUE(ReadBytes(destination) == newContent);
     EXPECT_TRUE(ReadBytes(source) == Macro().*way.sourceForm);
     // What the kills left behind are hidden temporary files beside the destination, nothing else.
-    const std::string leftoverPrefix = std::string(".").append(way.destination).append(".");
+    const std::string leftoverPrefix = std::string(".") + way.destination + ".";
     for (const std::string& name : folder.Names())
         EXPECT_TRUE(name == way.source || name == way.destination ||
                     name.starts_with(leftoverPrefix))

@@ -1,11 +1,10 @@
 // A destination on a disk too small for the converted file: the user is told which file and why,
 // the old destination stays as it was and no temporary file is left.
 #include "convert/MacroConverter.h"
-#include "frame/WinThread.h"
-#include "frame/Wnd.h"
-#include "tests/faults/LargeMacro.h"
-#include "tests/frame/TempFolder.h"
-#include "tests/frame/posix/SystemCallFaults.h"
+#include "tests/support/MacroBuilders.h"
+#include "tests/support/RecordingOwner.h"
+#include "tests/support/SystemCallFaults.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -14,16 +13,6 @@
 namespace {
 
 constexpr size_t diskBytes = 64 * 1024;
-
-class CRecordingWnd : public CWnd {
-public:
-    int MessageBoxA(const char* text, const char* caption, UINT type) override {
-        m_messages.push_back(std::string(text) + " | " + caption + " | " + std::to_string(type));
-        return IDOK;
-    }
-
-    std::vector<std::string> m_messages;
-};
 
 // The folder "disk" is a real small file system when the test may mount one (as root), else a
 // folder of the usual one where writes find the disk full after as many bytes.
@@ -69,13 +58,12 @@ TEST_F(DiskFullTest, ReportsTheFileAndTheReasonAndKeepsTheDestination) {
     };
     for (const auto& [source, destination] : conversions) {
         Empty();
-        CWinThread thread;
-        CRecordingWnd window;
-        thread.m_pMainWnd = &window;
+        RecordingOwner owner;
         CMacroConverter(source.c_str(), destination.c_str()).Convert();
-        EXPECT_EQ(window.m_messages,
-                  std::vector<std::string>{"Couldn't write File " + destination +
-                                           ": No space left on device ! | Error | 16"});
+        const ShownMessage fullDisk{"Couldn't write File " + destination +
+                                        ": No space left on device !",
+                                    "Error", MB_ICONERROR};
+        EXPECT_EQ(owner.TakeMessages(), std::vector<ShownMessage>{fullDisk});
     }
     EXPECT_EQ(ReadBytes(m_disk + "/out.txt"), oldText);
     EXPECT_EQ(ReadBytes(m_disk + "/out.mac"), oldBinary);

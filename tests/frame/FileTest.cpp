@@ -1,6 +1,6 @@
 #include "frame/File.h"
 
-#include "tests/frame/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "frame/SaveFile.h"
 
 #include "tests/frame/Save.h"
-#include "tests/frame/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

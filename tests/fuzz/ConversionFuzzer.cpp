@@ -15,11 +15,6 @@
 
 namespace {
 
-MacroRecord NormalisedKind(MacroRecord record) {
-    return IsTRecord(record) || !IsPressRecord(record) ? record
-                                                       : (record & ~0x7F000000u) | MacroPressKind;
-}
-
 void CheckBinaryRoundTrip(std::string_view file, const ConversionResult& text) {
     const auto records = MacroFileRecords(file);
     if (!records) {
@@ -32,7 +27,7 @@ void CheckBinaryRoundTrip(std::string_view file, const ConversionResult& text) {
     std::vector<MacroRecord> normalised;
     for (MacroRecord record : *records)
         normalised.push_back(NormalisedKind(record));
-    FUZZ_CHECK(binary.output == WrittenMacroFile(normalised));
+    FUZZ_CHECK(binary.output == MacroFile(normalised));
 }
 
 // The records are those of the lines up to the first in error, which the message shows as far as
@@ -49,7 +44,7 @@ void CheckTextRoundTrip(std::string_view text, const ConversionResult& binary) {
         }
         records.push_back(record);
     }
-    FUZZ_CHECK(binary.bWritten && binary.output == WrittenMacroFile(records));
+    FUZZ_CHECK(binary.bWritten && binary.output == MacroFile(records));
     const ConversionResult written = ConvertBytes(binary.output);
     FUZZ_CHECK(written.bWritten);
     const ConversionResult again = ConvertBytes(written.output);

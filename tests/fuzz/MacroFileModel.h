@@ -3,6 +3,7 @@
 #pragma once
 
 #include "convert/MacroRecord.h"
+#include "tests/support/MacroBuilders.h"
 
 #include <optional>
 #include <string>
@@ -11,9 +12,3 @@
 
 // The records of `file`, which starts with the signature; none when its header is malformed.
 std::optional<std::vector<MacroRecord>> MacroFileRecords(std::string_view file);
-
-// The text form of `records` as the written lines' formats have it, "T %u" and "%c %u %u".
-std::string PrintedText(const std::vector<MacroRecord>& records);
-
-// A binary macro file as the converter writes it: no extension, then `records`.
-std::string WrittenMacroFile(const std::vector<MacroRecord>& records);

@@ -2,46 +2,20 @@
 
 #include "FuzzCheck.h"
 #include "convert/MacroConverter.h"
-#include "frame/WinThread.h"
-#include "frame/Wnd.h"
+#include "tests/support/RecordingOwner.h"
+#include "tests/support/TempFolder.h"
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 namespace {
 
-class CRecordingWnd : public CWnd {
-public:
-    int MessageBoxA(const char* text, const char* caption, UINT type) override {
-        FUZZ_CHECK(caption != nullptr && std::strcmp(caption, "Error") == 0);
-        FUZZ_CHECK(type == MB_ICONERROR);
-        m_messages.emplace_back(text);
-        return IDOK;
-    }
-
-    std::vector<std::string> m_messages;
-};
-
-// The folder lives as long as the fuzzing process and goes with it.
-class CScratchFolder {
-public:
-    CScratchFolder() {
-        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
-                                               ? "/dev/shm"
-                                               : std::filesystem::temp_directory_path();
-        std::string pattern = (base / "vantrel-fuzz-XXXXXX").string();
-        FUZZ_CHECK(::mkdtemp(pattern.data()) != nullptr);
-        m_folder = pattern;
-        m_thread.m_pMainWnd = &m_owner;
-    }
-    ~CScratchFolder() { std::filesystem::remove_all(m_folder); }
-
-    std::filesystem::path m_folder;
-    CRecordingWnd m_owner;
-    CWinThread m_thread;
-};
+// In memory where the machine has it; the folder lives as long as the fuzzing process.
+std::filesystem::path ScratchBase() {
+    return std::filesystem::is_directory("/dev/shm") ? "/dev/shm"
+                                                     : std::filesystem::temp_directory_path();
+}
 
 void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -60,22 +34,25 @@ std::string ReadFile(const std::filesystem::path& path) {
 ConversionResult ConvertBytes(std::string_view input) {
     // Neither form can produce these bytes: text starts with a keyword, binary with the signature.
     static constexpr std::string_view oldContent = "the destination as it was\n";
-    static CScratchFolder scratch;
-    const std::filesystem::path source = scratch.m_folder / "source";
-    const std::filesystem::path destination = scratch.m_folder / "destination";
+    static const TempFolder scratch(ScratchBase());
+    static RecordingOwner owner;
+    const std::filesystem::path source = scratch / "source";
+    const std::filesystem::path destination = scratch / "destination";
     WriteFile(source, input);
     WriteFile(destination, oldContent);
 
-    scratch.m_owner.m_messages.clear();
     CMacroConverter(source.c_str(), destination.c_str()).Convert();
 
     ConversionResult result;
-    result.messages = std::move(scratch.m_owner.m_messages);
+    for (const ShownMessage& message : owner.TakeMessages()) {
+        FUZZ_CHECK(message.caption == "Error" && message.type == MB_ICONERROR);
+        result.messages.push_back(message.text);
+    }
     result.output = ReadFile(destination);
     result.bWritten = result.output != oldContent;
     // Success is silent; a failure shows one box and keeps the destination.
     FUZZ_CHECK(result.messages.size() == (result.bWritten ? 0 : 1));
-    const auto files = std::distance(std::filesystem::directory_iterator(scratch.m_folder),
+    const auto files = std::distance(std::filesystem::directory_iterator(scratch.Path()),
                                      std::filesystem::directory_iterator());
     FUZZ_CHECK(files == 2);
     // Emptied after each conversion, the folder holds nothing when a crash leaves it behind.

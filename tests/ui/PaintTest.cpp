@@ -1,59 +1,36 @@
-// Painting through the framework: a WM_PAINT handler that erases with WM_ICONERASEBKGND and
-// draws an icon through a CPaintDC, as the converter dialog does when minimised.
+// The converter dialog minimised: its own WM_PAINT handler, reached through its message map,
+// erases the window with WM_ICONERASEBKGND and draws the program's icon centred in it.
 #include "ProgramFixture.h"
 
 #include "frame/Dialog.h"
-#include "frame/PaintDC.h"
-#include "frame/WinApp.h"
-#include "res/resource.h"
 
+#include <QIcon>
 #include <QImage>
 
-namespace {
+using PaintTest = ProgramTest;
 
-class CIconPaintingDialog : public CDialog {
-public:
-    CIconPaintingDialog() : CDialog(IDD_ABOUT), m_hIcon(AfxGetApp()->LoadIconA(IDI_MAIN)) {}
-
-protected:
-    void OnPaint() {
-        CPaintDC dc(this);
-        SendMessageA(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
-        CRect client;
-        GetClientRect(&client);
-        const int size = GetSystemMetrics(SM_CXICON);
-        // The bottom right corner, where the template has no control.
-        dc.DrawIcon(client.Width() - size, client.Height() - size, m_hIcon);
-    }
-
-    DECLARE_MESSAGE_MAP()
-
-private:
-    HICON m_hIcon;
-};
-
-BEGIN_MESSAGE_MAP(CIconPaintingDialog, CDialog)
-ON_WM_PAINT()
-END_MESSAGE_MAP()
-
-} // namespace
-
-TEST(PaintTest, AHandlerDrawsTheIconThroughItsPaintContext) {
-    CIconPaintingDialog dialog;
+TEST_F(PaintTest, MinimisedDialogDrawsItsIconCentred) {
     QImage painted;
-    WhenModalTitled("About Vantrel", [&](QWidget* window) {
-        painted = window->grab().toImage();
-        qobject_cast<QDialog*>(window)->done(IDCANCEL);
+    QColor background;
+    RunProgram("vantrel", [&](QDialog* dialog) {
+        dialog->showMinimized();
+        ASSERT_TRUE(WaitFor([dialog] { return dialog->isMinimized(); }));
+        EXPECT_TRUE(MainDialog()->IsIconic());
+        // The window's own painting, without the controls that lie over its middle.
+        painted = QImage(dialog->size(), QImage::Format_ARGB32);
+        painted.fill(Qt::transparent);
+        dialog->render(&painted, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        background = dialog->palette().window().color();
+        dialog->done(IDCANCEL);
     });
-    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     ASSERT_FALSE(painted.isNull());
     const int size = CDialog::GetSystemMetrics(SM_CXICON);
     const QImage icon = QIcon(":/icons/vantrel-32.png").pixmap(size, size).toImage();
-    const int left = painted.width() - size;
-    const int top = painted.height() - size;
-    // The icon's centre, and the background beside it.
-    EXPECT_EQ(painted.pixelColor(left + size / 2, top + size / 2),
-              icon.pixelColor(size / 2, size / 2));
-    EXPECT_EQ(painted.pixelColor(left - 1, top + size / 2),
-              painted.pixelColor(painted.width() / 2, painted.height() - 1));
+    const QPoint centre((painted.width() - size + 1) / 2 + size / 2,
+                        (painted.height() - size + 1) / 2 + size / 2);
+    EXPECT_EQ(painted.pixelColor(centre), icon.pixelColor(size / 2, size / 2));
+    // Beside the icon and in the corners, only the erased background.
+    for (const QPoint& point : {QPoint(centre.x() - size, centre.y()), QPoint(size / 2, size / 2),
+                                QPoint(painted.width() - 1, painted.height() - 1)})
+        EXPECT_EQ(painted.pixelColor(point), background) << point.x() << ", " << point.y();
 }

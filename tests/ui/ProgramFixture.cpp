@@ -53,10 +53,6 @@ void ProgramTest::SetUp() {
     const char* configHome = std::getenv("XDG_CONFIG_HOME");
     m_bHadConfigHome = configHome != nullptr;
     m_savedConfigHome = configHome ? configHome : "";
-    std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-ui-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_folder = pattern;
-    m_configFolder = m_folder / "config";
     setenv("XDG_CONFIG_HOME", m_configFolder.c_str(), 1);
 }
 
@@ -65,7 +61,6 @@ void ProgramTest::TearDown() {
         setenv("XDG_CONFIG_HOME", m_savedConfigHome.c_str(), 1);
     else
         unsetenv("XDG_CONFIG_HOME");
-    std::filesystem::remove_all(m_folder);
 }
 
 void ProgramTest::RunProgram(const std::string& programName,

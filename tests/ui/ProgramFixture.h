@@ -4,6 +4,8 @@
 // widget (or popup), the way Qt's own tests close their message boxes.
 #pragma once
 
+#include "tests/support/TempFolder.h"
+
 #include <QDialog>
 
 #include <gtest/gtest.h>
@@ -27,8 +29,9 @@ protected:
     void WriteFile(const std::string& name, const std::string& bytes) const;
     std::string ReadFile(const std::string& name) const;
 
-    std::filesystem::path m_folder;
-    std::filesystem::path m_configFolder;
+    TempFolder m_temporary;
+    const std::filesystem::path m_folder = m_temporary.Path();
+    const std::filesystem::path m_configFolder = m_folder / "config";
 
 private:
     std::string m_savedConfigHome;

@@ -3,7 +3,7 @@
 #include "frame/File.h"
 #include "frame/StandardStreamNames.h"
 
-#include "tests/frame/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

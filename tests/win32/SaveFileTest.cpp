@@ -2,7 +2,7 @@
 // refused where overwriting it in place would have been refused.
 #include "frame/SaveFile.h"
 
-#include "tests/frame/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

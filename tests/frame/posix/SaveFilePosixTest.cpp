@@ -1,8 +1,8 @@
 #include "frame/SaveFile.h"
 
 #include "tests/frame/Save.h"
-#include "tests/frame/TempFolder.h"
-#include "tests/frame/posix/SystemCallFaults.h"
+#include "tests/support/SystemCallFaults.h"
+#include "tests/support/TempFolder.h"
 
 #include <cstring>
 #include <fcntl.h>

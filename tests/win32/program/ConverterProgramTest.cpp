@@ -4,7 +4,7 @@
 #include "RunningProgram.h"
 
 #include "res/resource.h"
-#include "tests/frame/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

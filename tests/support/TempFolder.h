@@ -1,5 +1,6 @@
 // A fresh folder for one test, removed with all it holds when the test ends, and the few file
-// helpers the tests of files need. Only the standard library: the Windows build runs these too.
+// helpers the tests of files need. Only the standard library: the Windows build and the fuzzers
+// use these too.
 #pragma once
 
 #include <filesystem>
@@ -11,10 +12,11 @@
 
 class TempFolder {
 public:
-    TempFolder() {
+    // Made in the system's temporary folder, or in `base`.
+    explicit TempFolder(
+        const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
         std::random_device random;
-        m_path = std::filesystem::temp_directory_path() /
-                 ("vantrel-test-" + std::to_string(random()) + std::to_string(random()));
+        m_path = base / ("vantrel-test-" + std::to_string(random()) + std::to_string(random()));
         std::filesystem::create_directory(m_path);
     }
     ~TempFolder() {
