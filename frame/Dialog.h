@@ -42,6 +42,11 @@ public:
     int GetDlgItemTextA(int id, CString& text) const;
     void SetDlgItemTextA(int id, const char* text);
 
+    // With `accept` TRUE the user may drop files on the dialog: a file dropped on an edit field
+    // puts its path there, the first one when several are dropped, as if typed; the file itself
+    // is left where it is. Called once the dialog runs, from OnInitDialog on.
+    void DragAcceptFiles(BOOL accept = TRUE);
+
     BOOL IsIconic() const;
     void GetClientRect(CRect* rect) const;
 

@@ -9,6 +9,16 @@ BOOL CWinApp::InitInstance() {
     return TRUE;
 }
 
+void CWinApp::ParseCommandLine(CCommandLineInfo& commandLineInfo) const {
+    for (const CString& argument : m_arguments) {
+        const char first = static_cast<const char*>(argument)[0];
+        if (first != '-' && first != '\0') {
+            commandLineInfo.m_strFileName = argument;
+            return;
+        }
+    }
+}
+
 void CWinApp::SetRegistryKey(const char* registryKey) {
     m_strRegistryKey = registryKey;
 }

@@ -1,7 +1,7 @@
 // CWinApp: the application object. The program defines exactly one, as a global object; the
 // framework's entry (AfxWinMain, called by the program's `main` or `WinMain`) gives it the
-// application name, runs InitInstance, and ends the program when InitInstance returns FALSE;
-// on TRUE it runs the event loop until the program quits.
+// application name and the command line, runs InitInstance, and ends the program when InitInstance
+// returns FALSE; on TRUE it runs the event loop until the program quits.
 //
 // Profile strings are the per-user settings, addressed by section and entry. After
 // SetRegistryKey(key) they live under the organisation `key` and the application's name: the
@@ -9,9 +9,12 @@
 // $XDG_CONFIG_HOME/<key>/<app>.ini (default ~/.config) elsewhere, one group a section.
 #pragma once
 
+#include "frame/CommandLineInfo.h"
 #include "frame/MessageMap.h"
 #include "frame/String.h"
 #include "frame/WinThread.h"
+
+#include <vector>
 
 class CWinApp : public CWinThread, public CCmdTarget {
 public:
@@ -30,6 +33,9 @@ public:
 
     const CString& GetAppName() const { return m_strAppName; }
 
+    // Fills `commandLineInfo` from the arguments the program was started with.
+    void ParseCommandLine(CCommandLineInfo& commandLineInfo) const;
+
     // The framework's help command (ID_HELP): a short help on the program in a message box.
     void OnHelp();
 
@@ -44,6 +50,7 @@ private:
 
     CString m_strAppName;
     CString m_strRegistryKey;
+    std::vector<CString> m_arguments; // after the program's name, as the entry received them
 };
 
 // The application object, or null when there is none.

@@ -4,7 +4,8 @@
 inline constexpr char helpText[] =
     "Vantrel converts keyboard-macro files between their binary form and an editable "
     "text form, in either direction.\n\n"
-    "Source and Destination name the two files; each Browse button picks one. "
+    "Source and Destination name the two files; each Browse button picks one, and a file "
+    "dropped on a field puts its path there. "
     "\"Src -> Dest\" (Enter) reads Source and writes Destination; \"Dest -> Src\" reads "
     "Destination and writes Source. The file that is read decides the direction: a file "
     "that starts with \"Zyl-KeyMacro\" is a binary macro (*.mac) and becomes text, any "

@@ -94,3 +94,7 @@ const char* FindString(UINT id) {
 const char* const* FindIconFiles(UINT id) {
     return id == IDI_MAIN ? mainIconFiles : nullptr;
 }
+
+const char* DesktopEntryName() {
+    return "com.zyltools.vantrel";
+}

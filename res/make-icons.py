@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Draws Vantrel's icon, a key cap carrying two arrows (one conversion each way), in the standard
-16-colour palette: res/icons/vantrel-<size>.png for the hicolor sizes and res/vantrel.ico with
-the 32x32 and 16x16 4-bit images that Windows uses. The outputs are committed; run this only
+16-colour palette: res/icons/vantrel-<size>.png for the hicolor sizes, the same shapes as
+res/icons/vantrel.svg for any other size, and res/vantrel.ico with the 32x32 and 16x16 4-bit
+images that Windows uses. The outputs are committed; run this only
 after changing the artwork."""
 
+import functools
 import struct
 import zlib
 from pathlib import Path
@@ -20,6 +22,7 @@ TRANSPARENT = None
 
 PNG_SIZES = (16, 32, 48, 64, 128, 256)
 ICO_SIZES = (32, 16)
+SVG_SIZE = 256  # the drawing's own square; a vector image scales to any size
 SAMPLES = 8  # per pixel and axis
 
 # At 16x16 the drawing is placed by hand, pixel by pixel, so the arrow heads stay sharp.
@@ -43,6 +46,27 @@ HAND_PLACED_16 = [
 ]
 
 
+@functools.lru_cache
+def shapes(size):
+    """The artwork in a square of side `size`, back to front: rounded rectangles as (left, top,
+    right, bottom, radius), arrows as (tail, tip, middle, shaft, head)."""
+    line = max(1.0, size / 24)  # outline width: at least a pixel
+    edge = size * 0.04
+    radius = size * 0.16
+    shaft, head = size * 0.05, size * 0.15
+    left, right = size * 0.24, size * 0.76
+    return {
+        "outline": (edge, edge, size - edge, size - edge, radius),
+        "side": (edge + line, edge + line, size - edge - line, size - edge - line, radius - line),
+        # The cap's top face sits high, leaving a deeper grey side at the bottom.
+        "face": (size * 0.16, size * 0.12, size * 0.84, size * 0.74, size * 0.09),
+        # A light band along the face's top edge, up to its right-hand corner.
+        "highlight": line,
+        "forward": (left, right, size * 0.31, shaft, head),
+        "backward": (right, left, size * 0.55, shaft, head),
+    }
+
+
 def inside_rounded_rect(x, y, left, top, right, bottom, radius):
     if not (left <= x < right and top <= y < bottom):
         return False
@@ -51,9 +75,15 @@ def inside_rounded_rect(x, y, left, top, right, bottom, radius):
     return (x - cx) ** 2 + (y - cy) ** 2 <= radius ** 2
 
 
+def arrow_outline(tail, tip, middle, shaft, head):
+    """The corners of a horizontal arrow from x = tail to x = tip around y = middle; `shaft` and
+    `head` are half heights. The head is as long as it is high."""
+    neck = tip - head if tip > tail else tip + head
+    return [(tail, middle - shaft), (neck, middle - shaft), (neck, middle - head), (tip, middle),
+            (neck, middle + head), (neck, middle + shaft), (tail, middle + shaft)]
+
+
 def inside_arrow(x, y, tail, tip, middle, shaft, head):
-    """A horizontal arrow from x = tail to x = tip around y = middle; `shaft` and `head` are
-    half heights. The head is as long as it is high."""
     direction = 1 if tip > tail else -1
     along = (x - tail) * direction
     length = abs(tip - tail)
@@ -66,27 +96,59 @@ def inside_arrow(x, y, tail, tip, middle, shaft, head):
 
 
 def colour_at(x, y, size):
-    """The artwork in coordinates of a square of side `size` pixels."""
-    line = max(1.0, size / 24)  # outline width: at least a pixel
-    edge = size * 0.04
-    if not inside_rounded_rect(x, y, edge, edge, size - edge, size - edge, size * 0.16):
+    """The artwork's colour at a point of a square of side `size` pixels."""
+    art = shapes(size)
+    if not inside_rounded_rect(x, y, *art["outline"]):
         return TRANSPARENT
-    if not inside_rounded_rect(x, y, edge + line, edge + line, size - edge - line,
-                               size - edge - line, size * 0.16 - line):
+    if not inside_rounded_rect(x, y, *art["side"]):
         return BLACK
-    # The cap's top face sits high, leaving a deeper grey side at the bottom.
-    face = (size * 0.16, size * 0.12, size * 0.84, size * 0.74)
-    if not inside_rounded_rect(x, y, *face, size * 0.09):
+    face = art["face"]
+    if not inside_rounded_rect(x, y, *face):
         return GRAY
-    if y < face[1] + line and x < face[2] - size * 0.09:
+    if y < face[1] + art["highlight"] and x < face[2] - face[4]:
         return WHITE
-    shaft, head = size * 0.05, size * 0.15
-    left, right = size * 0.24, size * 0.76
-    if inside_arrow(x, y, left, right, size * 0.31, shaft, head):
+    if inside_arrow(x, y, *art["forward"]):
         return NAVY
-    if inside_arrow(x, y, right, left, size * 0.55, shaft, head):
+    if inside_arrow(x, y, *art["backward"]):
         return TEAL
     return SILVER
+
+
+def svg(size):
+    """The same shapes as scalable vector graphics, drawn on a square of side `size`."""
+    art = shapes(size)
+
+    def number(value):
+        return f"{value:.2f}".rstrip("0").rstrip(".")
+
+    def colour(rgb):
+        return "#%02x%02x%02x" % rgb
+
+    def rect(shape, fill, extra=""):
+        left, top, right, bottom, radius = shape
+        return (f'<rect x="{number(left)}" y="{number(top)}" width="{number(right - left)}" '
+                f'height="{number(bottom - top)}" rx="{number(radius)}"{extra} fill="{fill}"/>')
+
+    def arrow(shape, fill):
+        points = " ".join(f"{number(x)},{number(y)}" for x, y in arrow_outline(*shape))
+        return f'<polygon points="{points}" fill="{fill}"/>'
+
+    face = art["face"]
+    band = (face[0], face[1], face[2] - face[4], face[1] + art["highlight"], 0)
+    return "\n".join([
+        '<?xml version="1.0" encoding="UTF-8"?>',
+        f'<svg xmlns="http://www.w3.org/2000/svg" width="{size}" height="{size}" '
+        f'viewBox="0 0 {size} {size}">',
+        '  <clipPath id="face">' + rect(face, "none") + "</clipPath>",
+        "  " + rect(art["outline"], colour(BLACK)),
+        "  " + rect(art["side"], colour(GRAY)),
+        "  " + rect(face, colour(SILVER)),
+        "  " + rect(band, colour(WHITE), ' clip-path="url(#face)"'),
+        "  " + arrow(art["forward"], colour(NAVY)),
+        "  " + arrow(art["backward"], colour(TEAL)),
+        "</svg>",
+        "",
+    ])
 
 
 def nearest(colour):
@@ -171,6 +233,7 @@ def main():
     rendered = {size: render(size) for size in PNG_SIZES}
     for size in PNG_SIZES:
         (here / "icons" / f"vantrel-{size}.png").write_bytes(png(rendered[size]))
+    (here / "icons" / "vantrel.svg").write_text(svg(SVG_SIZE))
     (here / "vantrel.ico").write_bytes(ico([(size, ico_image(rendered[size])) for size in ICO_SIZES]))
 
 

@@ -10,7 +10,8 @@ dist=$PWD/dist
 rm -rf "$dist"
 mkdir -p "$dist"
 
-# Debian: built with Debian's hardening flags; CPack strips the programs.
+# Debian: built with all of Debian's hardening flags; CPack strips the programs.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 build_dir=build-package
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DVANTREL_WERROR=ON -DBUILD_TESTING=OFF \
     -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \

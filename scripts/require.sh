@@ -15,6 +15,10 @@ declare -A packages=(
     [fuzz]="clang libclang-rt-14-dev"
     # CPack's Debian packages: dpkg-shlibdeps finds the dependencies, file the binaries
     [package]="dpkg-dev file lintian nsis zip"
+    # the desktop's own validators and databases, and man, that check the installed files
+    [desktop]="desktop-file-utils appstream shared-mime-info libglib2.0-bin man-db groff-base"
+    # a virtual display, a D-Bus session and the accessibility bus that a screen reader reads
+    [a11y]="xvfb dbus-daemon at-spi2-core python3-pyatspi"
 )
 # need -> the foreign architecture its packages come from
 declare -A architectures=(

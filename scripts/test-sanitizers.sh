@@ -4,7 +4,7 @@
 # it, so the run fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/require.sh build qt
+scripts/require.sh build qt desktop
 build_dir=build-sanitizers
 flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all"
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_WERROR=ON \

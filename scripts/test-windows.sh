@@ -54,5 +54,5 @@ wine cmd /c exit >/dev/null 2>&1
 
 # The program tests drive Vantrel.exe on the one desktop, so they run alone, and first: after a
 # burst of other Wine processes this desktop has been seen to ignore a minimise for a while.
-ctest --test-dir "$build_dir" --output-on-failure -R '^ConverterProgramTest\.'
-ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" -E '^ConverterProgramTest\.'
+ctest --test-dir "$build_dir" --output-on-failure -R '^ConverterProgram'
+ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" -E '^ConverterProgram'

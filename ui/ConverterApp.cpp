@@ -12,8 +12,11 @@ CConverterApp theApp;
 BOOL CConverterApp::InitInstance() {
     Enable3dControls();
     SetRegistryKey("ZylTools");
+    CCommandLineInfo commandLine;
+    ParseCommandLine(commandLine);
     {
         CConverterDialog dialog;
+        dialog.m_strOpenedFile = commandLine.m_strFileName;
         m_pMainWnd = &dialog;
         dialog.DoModal();
         m_pMainWnd = nullptr;

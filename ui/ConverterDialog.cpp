@@ -6,6 +6,7 @@
 #include "frame/PaintDC.h"
 #include "frame/WinApp.h"
 #include "ui/AboutDialog.h"
+#include "ui/ConvertedFileName.h"
 
 namespace {
 
@@ -42,12 +43,17 @@ void CConverterDialog::DoDataExchange(CDataExchange* pDX) {
 BOOL CConverterDialog::OnInitDialog() {
     CDialog::OnInitDialog();
     AddAboutToWindowMenu();
+    DragAcceptFiles();
     SendMessageA(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
 
     UpdateData(TRUE);
     CWinApp* application = AfxGetApp();
     m_strSource = application->GetProfileStringA("File", "Source", m_strSource);
     m_strDestination = application->GetProfileStringA("File", "Destination", m_strDestination);
+    if (!m_strOpenedFile.IsEmpty()) {
+        m_strSource = m_strOpenedFile;
+        m_strDestination = ConvertedFileName(m_strOpenedFile);
+    }
     UpdateData(FALSE);
     return TRUE;
 }

@@ -1,6 +1,7 @@
 // CConverterDialog: the main window. It holds the Source and Destination paths, browses for
 // each with the file type of one side preselecting the opposite type on the other, converts in
-// either direction, and keeps both paths in the profile from one run to the next.
+// either direction, and keeps both paths in the profile from one run to the next. A file dropped
+// on a field puts its path there.
 #pragma once
 
 #include "frame/Dialog.h"
@@ -11,6 +12,10 @@ public:
     enum { IDD = IDD_CONVERTER };
 
     explicit CConverterDialog(CWnd* pParent = nullptr);
+
+    // A file the program was asked to open: this run starts with it as Source and its
+    // converted name as Destination instead of the remembered paths. Empty for none.
+    CString m_strOpenedFile;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

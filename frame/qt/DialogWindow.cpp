@@ -2,6 +2,7 @@
 
 #include "frame/Dialog.h"
 #include "frame/WindowStyles.h"
+#include "frame/qt/AccessibleNames.h"
 #include "frame/qt/Icons.h"
 #include "frame/qt/ResourceTable.h"
 #include "frame/qt/Text.h"
@@ -86,6 +87,7 @@ void DialogWindow::createControls(const DialogTemplate& dialogTemplate) {
         }
         m_tabOrder.append(widget);
     }
+    nameForAccessibility(this, dialogTemplate, m_tabOrder);
 }
 
 QWidget* DialogWindow::createControl(const ControlTemplate& control) {
@@ -146,7 +148,17 @@ void DialogWindow::resetWindowMenu() {
 
 void DialogWindow::openWindowMenu(const QPoint& position) {
     // The command runs once the menu has closed, so a dialog it opens is not under the menu.
-    if (QAction* chosen = m_pWindowMenu->exec(position))
+    // An entry pressed through assistive technology is only triggered, which leaves the menu
+    // open and exec() without a choice, so the choice is taken from the trigger.
+    QAction* chosen = nullptr;
+    const QMetaObject::Connection choosing =
+        connect(m_pWindowMenu, &QMenu::triggered, this, [this, &chosen](QAction* action) {
+            chosen = action;
+            m_pWindowMenu->close();
+        });
+    m_pWindowMenu->exec(position);
+    disconnect(choosing);
+    if (chosen)
         m_dialog.SendMessageA(WM_SYSCOMMAND, chosen->data().toUInt(), 0);
 }
 

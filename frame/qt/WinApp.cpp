@@ -4,6 +4,7 @@
 
 #include "frame/qt/DialogWindow.h"
 #include "frame/qt/Icons.h"
+#include "frame/qt/ResourceTable.h"
 #include "frame/qt/Text.h"
 #include "res/HelpText.h"
 
@@ -76,9 +77,13 @@ int AfxWinMain(int argc, char* argv[]) {
     std::optional<QApplication> qtApplication;
     if (!QApplication::instance())
         qtApplication.emplace(argc, argv);
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(DesktopEntryName()));
     if (application->m_strAppName.IsEmpty() && argc > 0)
         application->m_strAppName =
             toCString(QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName());
+    // What is left once QApplication has taken its own options out.
+    if (argc > 1)
+        application->m_arguments.assign(argv + 1, argv + argc);
     if (!application->InitInstance())
         return 0;
     return QApplication::exec();

@@ -7,6 +7,7 @@
 #include "frame/Menu.h"
 #include "frame/WinApp.h"
 #include "frame/win32/CentreWindow.h"
+#include "frame/win32/FileDrop.h"
 #include "frame/win32/Module.h"
 
 #include <windows.h>
@@ -97,9 +98,10 @@ int CDialog::GetSystemMetrics(int index) {
     return ::GetSystemMetrics(index);
 }
 
-// The dialog manager's handling, which is the dialog class's own window procedure, after two
-// messages of MFC's: WM_INITDIALOG runs OnInitDialog and centres the dialog unless it placed
-// itself, and F1's WM_HELP becomes the help command.
+// The dialog manager's handling, which is the dialog class's own window procedure, after three
+// messages of the framework's: WM_INITDIALOG runs OnInitDialog and centres the dialog unless it
+// placed itself, F1's WM_HELP becomes the help command, and WM_DROPFILES puts a dropped file's
+// path in the edit field under it.
 LRESULT CDialog::Default(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         RECT placed;
@@ -113,6 +115,10 @@ LRESULT CDialog::Default(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     if (message == WM_HELP)
         return SendMessageA(WM_COMMAND, ID_HELP);
+    if (message == WM_DROPFILES) {
+        PutDroppedFile(m_hWnd, reinterpret_cast<HDROP>(wParam));
+        return 0;
+    }
     const auto dialogManager = reinterpret_cast<WNDPROC>(GetClassLongPtrA(m_hWnd, GCLP_WNDPROC));
     return CallWindowProcA(dialogManager, m_hWnd, message, wParam, lParam);
 }

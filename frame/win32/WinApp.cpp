@@ -83,10 +83,14 @@ void CWinApp::OnHelp() {
     ::MessageBoxA(owner ? owner->m_hWnd : nullptr, helpText, m_strAppName, MB_ICONINFORMATION);
 }
 
-int AfxWinMain(int, char*[]) {
+// The arguments are the C runtime's split of WinMain's command line, which takes a quoted path
+// (as Explorer passes it) as one argument.
+int AfxWinMain(int argc, char* argv[]) {
     CWinApp* app = AfxGetApp();
     if (!app)
         return 1;
+    if (argc > 1)
+        app->m_arguments.assign(argv + 1, argv + argc);
     if (app->m_strAppName.IsEmpty())
         app->m_strAppName = ExecutableName();
     InitCommonControls(); // the manifest asks for version 6 of the common controls

@@ -1,5 +1,6 @@
-# Installs the build into a scratch prefix and checks that the programs, the desktop entry and
-# the icons land where freedesktop looks for them, each icon in the folder of its own size.
+# Installs the build into a scratch prefix and checks that the programs, the desktop entry, the
+# MIME package, the metainfo, the icons and the manual pages land where freedesktop and man look
+# for them, each icon in the folder of its own size.
 # Usage: cmake -DBUILD_DIR=... -DSTAGE=... -P InstallLayout.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${STAGE}")
@@ -15,12 +16,13 @@ foreach(program vantrel vantrel-convert)
     endif()
 endforeach()
 
-set(entry "${STAGE}/usr/share/applications/vantrel.desktop")
+set(entry "${STAGE}/usr/share/applications/com.zyltools.vantrel.desktop")
 if(NOT EXISTS "${entry}")
     message(FATAL_ERROR "missing the desktop entry")
 endif()
 file(STRINGS "${entry}" lines)
-foreach(line "[Desktop Entry]" "Type=Application" "Exec=vantrel" "Icon=vantrel")
+foreach(line "[Desktop Entry]" "Type=Application" "Exec=vantrel %f" "Icon=vantrel"
+        "MimeType=application/x-zyltools-macro;text/plain;")
     if(NOT line IN_LIST lines)
         message(FATAL_ERROR "the desktop entry lacks '${line}'")
     endif()
@@ -36,6 +38,12 @@ foreach(size 16 32 48 64 128 256)
     math(EXPR width "0x${width}")
     if(NOT width EQUAL size)
         message(FATAL_ERROR "the ${size}x${size} folder holds a ${width}-pixel icon")
+    endif()
+endforeach()
+foreach(file mime/packages/vantrel.xml metainfo/com.zyltools.vantrel.metainfo.xml
+        icons/hicolor/scalable/apps/vantrel.svg man/man1/vantrel.1 man/man1/vantrel-convert.1)
+    if(NOT EXISTS "${STAGE}/usr/share/${file}")
+        message(FATAL_ERROR "missing usr/share/${file}")
     endif()
 endforeach()
 file(REMOVE_RECURSE "${STAGE}")

@@ -64,7 +64,8 @@ void ProgramTest::TearDown() {
 }
 
 void ProgramTest::RunProgram(const std::string& programName,
-                             const std::function<void(QDialog*)>& session) {
+                             const std::function<void(QDialog*)>& session,
+                             const std::vector<std::string>& arguments) {
     CConverterApp application;
     bool bSessionRan = false;
     WhenModalTitled(ConverterTitle, [&](QWidget* window) {
@@ -76,9 +77,13 @@ void ProgramTest::RunProgram(const std::string& programName,
             dialog->done(QDialog::Rejected);
         }
     });
-    std::string name = programName;
-    char* argv[] = {name.data(), nullptr};
-    EXPECT_EQ(AfxWinMain(1, argv), 0);
+    std::vector<std::string> commandLine = {programName};
+    commandLine.insert(commandLine.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : commandLine)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    EXPECT_EQ(AfxWinMain(static_cast<int>(commandLine.size()), argv.data()), 0);
     EXPECT_TRUE(bSessionRan);
 }
 

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 class CDialog;
 
@@ -21,9 +22,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts the program as `programName` and runs `session` on the converter dialog's window;
-    // the session ends the dialog, and the program then ends.
-    void RunProgram(const std::string& programName, const std::function<void(QDialog*)>& session);
+    // Starts the program as `programName`, with `arguments` after the name, and runs `session`
+    // on the converter dialog's window; the session ends the dialog, and the program then ends.
+    void RunProgram(const std::string& programName, const std::function<void(QDialog*)>& session,
+                    const std::vector<std::string>& arguments = {});
 
     std::string PathOf(const std::string& name) const { return (m_folder / name).string(); }
     void WriteFile(const std::string& name, const std::string& bytes) const;

@@ -5,6 +5,8 @@
 #include "frame/Dialog.h"
 #include "frame/WindowConstants.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -106,6 +108,27 @@ TEST_F(WindowMenuTest, RightClickOpensTheMenuAndMinimizeMinimizes) {
         EXPECT_EQ(shownMenu, dialog->findChild<QMenu*>());
         EXPECT_TRUE(WaitFor([dialog] { return dialog->isMinimized(); }));
         EXPECT_TRUE(MainDialog()->IsIconic());
+        dialog->close();
+    });
+}
+
+// A screen reader or a switch device presses an entry through its accessible action, which
+// triggers it without the click or the key that ends the menu otherwise.
+TEST_F(WindowMenuTest, AnEntryPressedThroughItsAccessibleActionRunsItsCommand) {
+    RunProgram("vantrel", [](QDialog* dialog) {
+        int seen = 0;
+        WhenPopup([](QWidget* menu) {
+            QAccessibleInterface* about = QAccessible::queryAccessibleInterface(menu)->child(3);
+            ASSERT_NE(about, nullptr);
+            EXPECT_EQ(about->text(QAccessible::Name), "About Vantrel...");
+            about->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        });
+        ExpectAboutBoxOver(dialog, seen);
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                     dialog->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(dialog, &rightClick);
+        EXPECT_EQ(seen, 1);
+        EXPECT_FALSE(dialog->findChild<QMenu*>()->isVisible());
         dialog->close();
     });
 }

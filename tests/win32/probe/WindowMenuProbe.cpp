@@ -1,7 +1,8 @@
-// A library that the program test loads into a running Vantrel.exe, because a window menu can
-// be read only inside the process that owns it (so Wine has it). DescribeWindowMenu runs there
-// on a thread of its own and lists the converter dialog's window menu into `listing`.
-#include <windows.h>
+// A function of the probe library that the program test loads into a running Vantrel.exe,
+// because a window menu can be read only inside the process that owns it (so Wine has it).
+// DescribeWindowMenu runs there on a thread of its own and lists the converter dialog's window
+// menu into `listing`.
+#include "ConverterWindow.h"
 
 #include <cstdio>
 
@@ -12,14 +13,7 @@ DWORD WINAPI DescribeWindowMenu(void* listing) {
     char* text = static_cast<char*>(listing);
     constexpr int size = 4096;
     text[0] = '\0';
-    HWND dialog = nullptr;
-    while (
-        (dialog = FindWindowExA(nullptr, dialog, "#32770", "Keyboard Macro to Text Converter"))) {
-        DWORD processId = 0;
-        GetWindowThreadProcessId(dialog, &processId);
-        if (processId == GetCurrentProcessId())
-            break;
-    }
+    const HWND dialog = ConverterDialog();
     const HMENU menu = dialog ? GetSystemMenu(dialog, FALSE) : nullptr;
     const int count = menu ? GetMenuItemCount(menu) : 0;
     int used = 0;

@@ -16,10 +16,12 @@ std::string BuiltFile(std::string path) {
     return path;
 }
 
-RunningProgram::RunningProgram(const std::string& executable) {
+RunningProgram::RunningProgram(const std::string& executable, const std::string& arguments) {
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     std::string commandLine = "\"" + executable + "\"";
+    if (!arguments.empty())
+        commandLine += " " + arguments;
     if (!CreateProcessA(executable.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         nullptr, &startup, &m_process))
         throw std::runtime_error("cannot start " + executable);
@@ -109,11 +111,11 @@ DWORD RunInProgram(HANDLE process, LPTHREAD_START_ROUTINE function, void* parame
 // The probe library is loaded into the program by a thread that starts at LoadLibraryA, which
 // is at the same address in every process; its function is then at the same offset from the
 // library's start as it is here.
-std::string RunningProgram::WindowMenu() const {
-    const std::string probe = BuiltFile(VANTREL_WINDOW_MENU_PROBE);
-    constexpr size_t listingSize = 4096;
+std::string RunningProgram::RunProbe(const char* function, const std::string& request) const {
+    const std::string probe = BuiltFile(VANTREL_PROBE);
+    constexpr size_t bufferSize = 4096;
     char* remote = static_cast<char*>(
-        VirtualAllocEx(m_process.hProcess, nullptr, listingSize, MEM_COMMIT, PAGE_READWRITE));
+        VirtualAllocEx(m_process.hProcess, nullptr, bufferSize, MEM_COMMIT, PAGE_READWRITE));
     if (!remote)
         return "(no memory in the program)";
     WriteProcessMemory(m_process.hProcess, remote, probe.c_str(), probe.size() + 1, nullptr);
@@ -121,16 +123,30 @@ std::string RunningProgram::WindowMenu() const {
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "LoadLibraryA")));
     const DWORD remoteProbe = RunInProgram(m_process.hProcess, loadLibrary, remote);
     const HMODULE localProbe = LoadLibraryA(probe.c_str());
-    const auto* describe =
-        reinterpret_cast<const char*>(GetProcAddress(localProbe, "DescribeWindowMenu"));
-    std::string listing(listingSize, '\0');
-    if (remoteProbe && describe) {
-        auto* remoteDescribe = reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<void*>(
-            remoteProbe + (describe - reinterpret_cast<char*>(localProbe))));
-        RunInProgram(m_process.hProcess, remoteDescribe, remote);
-        ReadProcessMemory(m_process.hProcess, remote, listing.data(), listingSize, nullptr);
+    const auto* local = reinterpret_cast<const char*>(GetProcAddress(localProbe, function));
+    std::string answer(bufferSize, '\0');
+    if (remoteProbe && local) {
+        WriteProcessMemory(m_process.hProcess, remote, request.c_str(), request.size() + 1,
+                           nullptr);
+        auto* remoteFunction = reinterpret_cast<LPTHREAD_START_ROUTINE>(
+            reinterpret_cast<void*>(remoteProbe + (local - reinterpret_cast<char*>(localProbe))));
+        RunInProgram(m_process.hProcess, remoteFunction, remote);
+        ReadProcessMemory(m_process.hProcess, remote, answer.data(), bufferSize, nullptr);
     }
     VirtualFreeEx(m_process.hProcess, remote, 0, MEM_RELEASE);
-    listing.resize(listing.find('\0'));
-    return listing;
+    answer.resize(answer.find('\0'));
+    return answer;
+}
+
+std::string RunningProgram::WindowMenu() const {
+    return RunProbe("DescribeWindowMenu", "");
+}
+
+void RunningProgram::DropFile(int id, const std::string& path) const {
+    RECT control;
+    GetWindowRect(Control(id), &control);
+    POINT centre = {(control.left + control.right) / 2, (control.top + control.bottom) / 2};
+    ScreenToClient(m_hDialog, &centre);
+    RunProbe("DropFileOnDialog",
+             std::to_string(centre.x) + " " + std::to_string(centre.y) + " " + path);
 }

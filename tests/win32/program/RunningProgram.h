@@ -8,8 +8,9 @@
 
 class RunningProgram {
 public:
-    // Starts `executable` and waits for its window "Keyboard Macro to Text Converter".
-    explicit RunningProgram(const std::string& executable);
+    // Starts `executable`, with `arguments` on its command line after the name, and waits for
+    // its window "Keyboard Macro to Text Converter".
+    explicit RunningProgram(const std::string& executable, const std::string& arguments = "");
     // A program that is still running is ended.
     ~RunningProgram();
     RunningProgram(const RunningProgram&) = delete;
@@ -37,12 +38,18 @@ public:
     // The converter dialog's window menu as the program itself sees it, one line an entry: "-"
     // for a separator, otherwise the command in hexadecimal and the text.
     std::string WindowMenu() const;
+    // Drops the file `path` on the middle of control `id`, as the shell does, and waits until
+    // the dialog has taken it.
+    void DropFile(int id, const std::string& path) const;
 
     static std::string WindowText(HWND window);
     static std::string ClassName(HWND window);
 
 private:
     HWND FindDialog(const char* caption) const;
+    // Runs the probe library's `function` inside the program with `request` in its buffer, and
+    // returns what the function left there.
+    std::string RunProbe(const char* function, const std::string& request) const;
 
     PROCESS_INFORMATION m_process = {};
     HWND m_hDialog = nullptr;

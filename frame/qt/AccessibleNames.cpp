@@ -1,0 +1,58 @@
+#include "frame/qt/AccessibleNames.h"
+
+#include "frame/WindowStyles.h"
+#include "frame/qt/ResourceTable.h"
+#include "frame/qt/Text.h"
+
+#include <QLabel>
+#include <QWidget>
+
+#include <cstring>
+
+namespace {
+
+bool isTextLabel(const ControlTemplate& control) {
+    return std::strcmp(control.className, "Static") == 0 && (control.style & 0x1F) != SS_ICON;
+}
+
+bool hasTextOfItsOwn(const ControlTemplate& control) {
+    return std::strcmp(control.className, "Static") == 0 ||
+           std::strcmp(control.className, "Button") == 0;
+}
+
+// "&&" stands for one "&"; any other "&" marks the next letter as the mnemonic.
+QString withoutMnemonic(const QString& text) {
+    QString plain;
+    for (qsizetype index = 0; index < text.size(); ++index) {
+        if (text[index] == u'&' && index + 1 < text.size())
+            ++index;
+        plain.append(text[index]);
+    }
+    return plain;
+}
+
+} // namespace
+
+QString accessibleNameFromLabel(const ControlTemplate& label) {
+    const QString text = toQString(label.text.text);
+    QString name = label.style & SS_NOPREFIX ? text : withoutMnemonic(text);
+    if (name.endsWith(u':'))
+        name.chop(1);
+    return name;
+}
+
+void nameForAccessibility(QWidget* dialog, const DialogTemplate& dialogTemplate,
+                          const QList<QWidget*>& controls) {
+    dialog->setAccessibleName(toQString(dialogTemplate.caption));
+    for (int index = 1; index < dialogTemplate.controlCount; ++index) {
+        const ControlTemplate& control = dialogTemplate.controls[index];
+        const ControlTemplate& before = dialogTemplate.controls[index - 1];
+        if (hasTextOfItsOwn(control) || !isTextLabel(before))
+            continue;
+        controls[index]->setAccessibleName(accessibleNameFromLabel(before));
+        // A label that shows "&" as it stands has no mnemonic for its field to take.
+        if (auto* label = qobject_cast<QLabel*>(controls[index - 1]);
+            label && !(before.style & SS_NOPREFIX))
+            label->setBuddy(controls[index]);
+    }
+}

@@ -1,0 +1,33 @@
+// Dropping files on a dialog's edit fields on Windows. The shell sends WM_DROPFILES to the
+// nearest window that accepts files, so the dialog receives the drops on all its controls,
+// with the point in its client area.
+#include "frame/win32/FileDrop.h"
+
+#include "frame/Dialog.h"
+
+#include <vector>
+
+void CDialog::DragAcceptFiles(BOOL accept) {
+    ::DragAcceptFiles(m_hWnd, accept);
+}
+
+namespace {
+BOOL IsEdit(HWND control) {
+    char className[8];
+    return GetClassNameA(control, className, sizeof className) && lstrcmpiA(className, "Edit") == 0;
+}
+} // namespace
+
+void PutDroppedFile(HWND dialog, HDROP drop) {
+    POINT point;
+    DragQueryPoint(drop, &point);
+    const HWND control =
+        ChildWindowFromPointEx(dialog, point, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED);
+    const UINT length = DragQueryFileA(drop, 0, nullptr, 0);
+    if (control && control != dialog && IsEdit(control) && length > 0) {
+        std::vector<char> path(length + 1);
+        if (DragQueryFileA(drop, 0, path.data(), length + 1) == length)
+            SetWindowTextA(control, path.data());
+    }
+    DragFinish(drop);
+}

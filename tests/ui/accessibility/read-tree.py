@@ -1,0 +1,155 @@
+"""Reads the program's windows as a screen reader does, through the AT-SPI registry, while
+working it as a screen-reader user would: the converter dialog, its window menu, the About box
+it opens, and the message box of a failed conversion. Prints each window's tree as read, then
+compares the whole listing with the expected one.
+
+Usage: read-tree.py PROGRAM EXPECTED FOLDER   (on an X display, inside a D-Bus session)
+The program runs in FOLDER, with its settings there too.
+"""
+import difflib
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+PATIENCE = 60  # seconds: a loaded machine is slow, a missing window fails the test anyway
+process = None  # the program
+
+
+def pump_events():
+    context = GLib.MainContext.default()
+    while context.iteration(False):
+        pass
+
+
+def wait_for(what, find):
+    deadline = time.monotonic() + PATIENCE
+    while time.monotonic() < deadline:
+        if process.poll() is not None:
+            sys.exit(f"read-tree.py: the program ended ({process.returncode}) before {what}")
+        pump_events()
+        found = find()
+        if found:
+            return found
+        time.sleep(0.05)
+    sys.exit(f"read-tree.py: no {what} after {PATIENCE} s")
+
+
+def child_named(parent, name):
+    for child in parent:
+        if child is not None and child.name == name:
+            return child
+    return None
+
+
+def control(parent, name):
+    found = child_named(parent, name)
+    if found is None:
+        sys.exit(f'read-tree.py: no control named "{name}" in "{parent.name}"')
+    return found
+
+
+def press(parent, name):
+    actions = control(parent, name).queryAction()
+    for index in range(actions.nActions):
+        if actions.getName(index) == "Press":
+            actions.doAction(index)
+            return
+    sys.exit(f'read-tree.py: "{name}" cannot be pressed')
+
+
+def listing(accessible, depth=0):
+    line = f'{"  " * depth}{accessible.getRoleName()} "{accessible.name}"'
+    for relation in accessible.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            for index in range(relation.getNTargets()):
+                line += f' labelled by "{relation.getTarget(index).name}"'
+    lines = [line]
+    for child in accessible:
+        lines += listing(child, depth + 1)
+    return lines
+
+
+def window(application, name):
+    return wait_for(f'window "{name}"', lambda: child_named(application, name))
+
+
+def right_click(accessible):
+    # A corner of the window, where no control is.
+    extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    x, y = extents.x + 3, extents.y + extents.height - 3
+    pyatspi.Registry.generateMouseEvent(x, y, "abs")
+    pyatspi.Registry.generateMouseEvent(x, y, "b3c")
+
+
+def open_window_menu(converter):
+    # A popup menu is no window of the application's: a screen reader learns of it when shown.
+    shown_menus = []
+    def on_shown(event):
+        if event.detail1 and event.source.getRole() == pyatspi.ROLE_POPUP_MENU:
+            shown_menus.append(event.source)
+    pyatspi.Registry.registerEventListener(on_shown, "object:state-changed:showing")
+    right_click(converter)
+    menu = wait_for("window menu", lambda: shown_menus and shown_menus[-1])
+    pyatspi.Registry.deregisterEventListener(on_shown, "object:state-changed:showing")
+    return menu
+
+
+def read_session(application, tree):
+    converter = window(application, "Keyboard Macro to Text Converter")
+    wait_for("controls", lambda: converter.childCount > 0)
+    tree += listing(converter)
+
+    menu = open_window_menu(converter)
+    tree += listing(menu)
+    press(menu, "About Vantrel...")
+    about = window(application, "About Vantrel")
+    tree += listing(about)
+    press(about, "OK")
+    wait_for("About box closed", lambda: child_named(application, "About Vantrel") is None)
+
+    control(converter, "Source").queryEditableText().setTextContents("missing.mac")
+    control(converter, "Destination").queryEditableText().setTextContents("missing.txt")
+    press(converter, "Src -> Dest")
+    error = window(application, "Error")
+    tree += listing(error)
+    press(error.getChildAtIndex(error.childCount - 1), "OK")  # in the box's button row
+    wait_for("message box closed", lambda: child_named(application, "Error") is None)
+    press(converter, "Exit")
+
+
+def main():
+    program, expected_file, folder = sys.argv[1:]
+    environment = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                       XDG_CONFIG_HOME=os.path.join(folder, "config"))
+    # In a sanitizer build: the X11 platform's keyboard library copies a name out of an X reply
+    # with strndup, which stays within its bound, but the strict string check reads on to a NUL
+    # past the reply's end and stops the program before it has a window.
+    environment["ASAN_OPTIONS"] = environment.get("ASAN_OPTIONS", "") + ":strict_string_checks=0"
+    global process
+    process = subprocess.Popen([program], cwd=folder, env=environment)
+    tree = []
+    try:
+        desktop = pyatspi.Registry.getDesktop(0)
+        name = os.path.basename(program)
+        read_session(wait_for("application", lambda: child_named(desktop, name)), tree)
+        status = process.wait(PATIENCE)
+    finally:
+        print("\n".join(tree))
+        if process.poll() is None:
+            process.kill()
+    with open(expected_file, encoding="utf-8") as expected:
+        wanted = expected.read().splitlines()
+    if tree != wanted:
+        sys.stderr.writelines(difflib.unified_diff(
+            [line + "\n" for line in wanted], [line + "\n" for line in tree],
+            expected_file, "the tree as read"))
+        sys.exit("read-tree.py: the tree differs from " + expected_file)
+    if status != 0:
+        sys.exit(f"read-tree.py: the program exited with {status}")
+
+
+main()
