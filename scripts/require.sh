@@ -13,8 +13,9 @@ declare -A packages=(
     [qt]="qt6-base-dev fonts-dejavu-core"
     [clang]="clang"
     [fuzz]="clang libclang-rt-14-dev"
-    # CPack's Debian packages: dpkg-shlibdeps finds the dependencies, file the binaries
-    [package]="dpkg-dev file lintian nsis zip"
+    # CPack's Debian package (dpkg-shlibdeps finds its dependencies among the binaries that
+    # file picks out), lintian, the Windows zip and installer, and unzip for their check
+    [package]="dpkg-dev file lintian nsis zip unzip"
     # the desktop's own validators and databases, and man, that check the installed files
     [desktop]="desktop-file-utils appstream shared-mime-info libglib2.0-bin man-db groff-base"
     # a virtual display, a D-Bus session and the accessibility bus that a screen reader reads
