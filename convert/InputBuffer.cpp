@@ -9,7 +9,7 @@ void AppendWithoutCarriageReturns(CString& line, const char* first, const char* 
     while (first != last) {
         const auto* cr = static_cast<const char*>(std::memchr(first, '\r', last - first));
         const char* stop = cr ? cr : last;
-        line.Append(first, static_cast<int>(stop - first));
+        line.Append(first, static_cast<std::size_t>(stop - first));
         first = cr ? cr + 1 : last;
     }
 }
@@ -69,7 +69,7 @@ std::size_t CInputBuffer::ReadLine(CString& line) {
         }
         m_nPosition = m_nEnd;
     } while (Refill());
-    return static_cast<std::size_t>(line.GetLength());
+    return line.GetLength();
 }
 
 bool CInputBuffer::Refill() {

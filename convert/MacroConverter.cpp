@@ -7,6 +7,10 @@
 #include "frame/WinThread.h"
 #include "frame/Wnd.h"
 
+#include <cerrno>
+#include <cstring>
+#include <new>
+
 CMacroConverter::CMacroConverter(const char* inputPath, const char* outputPath)
     : m_strInputPath(inputPath), m_strOutputPath(outputPath), m_pOwner(AfxGetMainWnd()) {}
 
@@ -43,6 +47,12 @@ void CMacroConverter::Convert() {
                            : "Couldn't write File %s: %s !",
                        static_cast<const char*>(error.m_strFileName),
                        static_cast<const char*>(error.m_strReason));
+        ShowError(message);
+    } catch (const std::bad_alloc&) {
+        // A line longer than the memory can hold: the line and the buffers are gone by now, so
+        // there is room again to tell the user.
+        message.Format("Couldn't read File %s: %s !", static_cast<const char*>(m_strInputPath),
+                       std::strerror(ENOMEM));
         ShowError(message);
     }
 }
@@ -87,8 +97,10 @@ BOOL CMacroConverter::TextToMacro(CInputBuffer& input, COutputBuffer& output) {
         if (input.ReadLine(line) == 0)
             return TRUE;
         if (!ParseLine(line, record)) {
-            CString message;
-            message.Format("Syntax error in line \"%s\" !", static_cast<const char*>(line));
+            // Joined rather than formatted: a line may be longer than printf can count.
+            CString message("Syntax error in line \"");
+            message += static_cast<const char*>(line);
+            message += "\" !";
             ShowError(message);
             return FALSE;
         }

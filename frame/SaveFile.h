@@ -1,13 +1,40 @@
-// CSaveFile: the destination of a conversion, written so that it is never lost.
+// CSaveFile: the destination of a conversion, written so that nothing the user had is lost and
+// nothing is left behind.
 //
 // Open checks that the destination could be written where it stands (its folder exists, it is
 // not a folder or a read-only file, it is not a file this program holds open exclusively) and
-// creates a temporary file with an unpredictable name beside it; the destination itself is not
-// touched. Write goes to the temporary file. Commit flushes it to the disk and puts it in the
-// destination's place in one step; a replaced file keeps its permission bits, and a symbolic link
-// keeps pointing where it did, at the new content. Destroying a CSaveFile that was not committed
-// removes the temporary file, so on every failure the destination stays exactly as it was, and a
-// destination that did not exist is not created.
+// opens a temporary file; the destination itself is not changed. Write goes to the temporary
+// file. Commit flushes it to the disk and then puts the new bytes in the destination's place.
+// Destroying a CSaveFile that was not committed discards the temporary file. So on every failure
+// (an error, an exception, a signal that ends the program) the destination stays exactly as it
+// was, a destination that did not exist is not created, and no temporary file remains.
+//
+// The destination keeps what it carries besides its bytes: a symbolic link keeps pointing where
+// it did, at the new content; a replaced file keeps its owner and group, permission bits,
+// access-list entries and extended attributes. A new file gets the rights that the system gives
+// any program's new file there (the umask, or the folder's default access list).
+//
+// On POSIX the temporary file lies beside the destination, unnamed until Commit gives it the
+// destination's name (a new file) or links it under a hidden name and renames that over the
+// destination, so even a killed program leaves no file, but for a kill between those two calls
+// (where the file system has no unnamed files, the temporary file is named, with an
+// unpredictable hidden name). SIGINT, SIGTERM, SIGHUP and SIGXFSZ remove a named temporary
+// file, from whatever thread they arrive, and then end the program as they would have.
+// Where a replacement would still lose something (the destination has other hard links, its
+// folder may not be written, or its owner, access list or attributes may not be given to a new
+// file) the destination is opened at Open and the output is completed in the temporary folder;
+// Commit then reserves the new size on the destination, writes the bytes over it from the start,
+// cuts it to the new length and syncs it, with those signals held back until it is done. Only a
+// SIGKILL, a power loss or a device error inside that copy can leave a mixed file.
+//
+// On Windows Open holds the destination against other writers, and against anyone who would keep
+// it from being replaced, so a file that another program holds is refused before any work. The
+// temporary file lies beside the destination, marked to be deleted when it closes until Commit
+// puts it in the destination's place, so even a killed program leaves no file; its name is short
+// and reached through the long form of its path, so every destination the system accepts works.
+// The write in place is the same as on POSIX, for a destination with other hard links or in a
+// folder that takes no new file. Ctrl+C and a closed console wait while Commit puts the output
+// in place, and then end the program as they would have.
 //
 // A destination that is not a regular file (a terminal, a pipe, a device) cannot be replaced: it
 // is opened without blocking and written straight through; Commit then only flushes. So is a
@@ -27,11 +54,21 @@ public:
     ~CSaveFile() override;
 
     BOOL Open(const char* destination, CFileException* error = nullptr);
+    // As CFile's; on POSIX it also starts the disk writing each completed stretch of the output,
+    // so that Commit's sync has little left to wait for.
+    void Write(const void* buffer, UINT count);
     void Commit();
 
 private:
     void Discard();
 
-    CString m_strTempPath;   // empty when writing straight through, and once committed
-    CString m_strTargetPath; // the file replaced: the destination with its links followed
+    CString m_strTempPath;   // the temporary file's name while it has one
+    CString m_strTargetPath; // the file replaced: the destination with its links followed;
+                             // empty when writing straight through, and once committed
+    // The destination, held while it is written in place; on Windows held against other
+    // writers from Open to Commit in every case.
+    std::intptr_t m_hTarget = hFileNull;
+    BOOL m_bInPlace = FALSE;      // Windows: completed elsewhere, then written over the destination
+    ULONGLONG m_nWritten = 0;     // bytes written to the temporary file
+    ULONGLONG m_nWrittenBack = 0; // of which the disk has been asked to write
 };

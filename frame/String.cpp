@@ -5,7 +5,7 @@
 
 CString::CString(const char* text) : m_text(text ? text : "") {}
 
-CString::CString(const char* bytes, int length) : m_text(bytes, static_cast<size_t>(length)) {}
+CString::CString(const char* bytes, std::size_t length) : m_text(bytes, length) {}
 
 CString& CString::operator=(const char* text) {
     m_text = text ? text : "";
@@ -27,8 +27,8 @@ CString& CString::operator+=(char byte) {
     return *this;
 }
 
-void CString::Append(const char* bytes, int length) {
-    m_text.append(bytes, static_cast<size_t>(length));
+void CString::Append(const char* bytes, std::size_t length) {
+    m_text.append(bytes, length);
 }
 
 void CString::Format(const char* format, ...) {

@@ -4,15 +4,16 @@
 
 #include "frame/Types.h"
 
+#include <cstddef>
 #include <string>
 
 class CString {
 public:
     CString() = default;
     CString(const char* text);
-    CString(const char* bytes, int length);
+    CString(const char* bytes, std::size_t length);
 
-    int GetLength() const { return static_cast<int>(m_text.size()); }
+    std::size_t GetLength() const { return m_text.size(); }
     BOOL IsEmpty() const { return m_text.empty(); }
     void Empty() { m_text.clear(); }
     operator const char*() const { return m_text.c_str(); }
@@ -21,7 +22,7 @@ public:
     CString& operator+=(const CString& other);
     CString& operator+=(const char* text);
     CString& operator+=(char byte);
-    void Append(const char* bytes, int length);
+    void Append(const char* bytes, std::size_t length);
 
     // Replaces the content with printf-style formatting of the arguments. The format is always
     // a text of the program's own, never outside input.

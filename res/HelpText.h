@@ -13,4 +13,7 @@ inline constexpr char helpText[] =
     "The text form holds one record a line: \"P first second\" or \"R first second\" for "
     "a key, \"T value\" for a T record. An empty line ends the text.\n\n"
     "A failed conversion leaves the file it was to write exactly as it was. Exit "
-    "remembers both paths for the next start.";
+    "remembers both paths for the next start.\n\n"
+    "\"About Vantrel...\" is in the window menu. On Linux it opens with a right click on the "
+    "dialog, the Menu key or Shift+F10; on Windows with Alt+Space or a click on the title "
+    "bar's icon.";

@@ -10,10 +10,11 @@ dist=$PWD/dist
 rm -rf "$dist"
 mkdir -p "$dist"
 
-# Debian: built with all of Debian's hardening flags; CPack strips the programs.
+# Debian: built as a packager builds it, with all of Debian's hardening flags and warnings that
+# stay warnings (the test builds hold the code to none); CPack strips the programs.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 build_dir=build-package
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DVANTREL_WERROR=ON -DBUILD_TESTING=OFF \
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DVANTREL_WERROR=OFF -DBUILD_TESTING=OFF \
     -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
     -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 cmake --build "$build_dir" --parallel "$(nproc)"

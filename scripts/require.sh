@@ -16,10 +16,15 @@ declare -A packages=(
     # CPack's Debian package (dpkg-shlibdeps finds its dependencies among the binaries that
     # file picks out), lintian, the Windows zip and installer, and unzip for their check
     [package]="dpkg-dev file lintian nsis zip unzip"
+    # setfacl and setfattr, with which the tests give files access lists and attributes
+    [attributes]="acl attr"
     # the desktop's own validators and databases, and man, that check the installed files
     [desktop]="desktop-file-utils appstream shared-mime-info libglib2.0-bin man-db groff-base"
     # a virtual display, a D-Bus session and the accessibility bus that a screen reader reads
     [a11y]="xvfb dbus-daemon at-spi2-core python3-pyatspi"
+    # the dialog on a real X display: a light window manager for frames, and the GTK file
+    # chooser that desktops give Qt programs
+    [gtk]="xvfb openbox x11-utils qt6-gtk-platformtheme xdotool"
 )
 # need -> the foreign architecture its packages come from
 declare -A architectures=(

@@ -4,7 +4,7 @@
 # it, so the run fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/require.sh build qt desktop
+scripts/require.sh build qt desktop attributes
 build_dir=build-sanitizers
 flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all"
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_WERROR=ON \
@@ -12,6 +12,9 @@ cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_WERROR=ON
 cmake --build "$build_dir" --parallel "$(nproc)"
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# The user-interface tests run the Qt program off screen; a test that hangs fails.
+# The user-interface tests run the Qt program off screen; a test that hangs fails. The desktop
+# tests are left to the native run: on a real display they run the X keyboard library and GTK,
+# whose own reports (a string read past its end under strict string checks, GTK's leaks) are not
+# about this code.
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" \
-    --timeout 600
+    --timeout 600 --exclude-regex '^DialogOnXDisplay$'

@@ -22,8 +22,9 @@ native_tests() {
 
 scripts/build.sh
 # The desktop's tools check the installed files; the accessibility test reads the program as a
-# screen reader does.
-scripts/require.sh desktop a11y
+# screen reader does; the file tests give files access lists and attributes; the desktop tests
+# bring their own X display, window manager and GTK file chooser.
+scripts/require.sh desktop a11y attributes gtk
 if $quick; then
     native_tests build --label-exclude slow
     echo "test.sh --quick: native tests only, the slow fault tests left out; scripts/test.sh" \

@@ -1,7 +1,9 @@
 #include "frame/SaveFile.h"
 
 #include "frame/posix/DescriptorPath.h"
+#include "frame/posix/FileAttributes.h"
 #include "frame/posix/OpenFileTable.h"
+#include "frame/posix/SignalCleanup.h"
 #include "frame/posix/SystemCalls.h"
 
 #include <cerrno>
@@ -11,10 +13,15 @@
 #include <fcntl.h>
 #include <string>
 #include <string_view>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
+
+// The disk is asked to write each stretch of this size as soon as it is complete.
+constexpr ULONGLONG writebackStretch = 8 << 20;
 
 std::string Folder(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -41,12 +48,63 @@ std::string FollowLinks(std::string path) {
     return path;
 }
 
-// The hidden temporary file beside `target`. Its name is cut to fit where the target's own
-// name is as long as a name may be.
-std::string TemporaryPattern(const std::string& target) {
-    constexpr std::string_view unique = ".XXXXXX";
-    const std::string name = BaseName(target).substr(0, NAME_MAX - 1 - unique.size());
-    return Folder(target) + "/." + name + std::string(unique);
+// A hidden name in `folder` that no one can guess, made from the destination's name `name`, cut
+// to fit where that is as long as a name may be.
+std::string HiddenName(const std::string& folder, const std::string& name) {
+    constexpr std::string_view letters =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char random[8];
+    if (::getrandom(random, sizeof random, 0) != sizeof random)
+        std::memset(random, 0, sizeof random); // only before the system's entropy is ready
+    std::string unique = ".";
+    for (const unsigned char byte : random)
+        unique += letters[byte % letters.size()];
+    return folder + "/." + name.substr(0, NAME_MAX - 1 - unique.size()) + unique;
+}
+
+// The folder for a temporary file that is not beside its destination.
+std::string TemporaryFolder() {
+    const char* folder = std::getenv("TMPDIR");
+    return folder && *folder ? folder : "/tmp";
+}
+
+// Creates a temporary file in `folder` with the permission bits `mode` (under the umask or the
+// folder's default access list): unnamed where the file system can, else under a hidden name
+// that a signal removes, kept in `namedPath`.
+int CreateTemporary(const std::string& folder, const std::string& name, mode_t mode,
+                    CString& namedPath) {
+    const int unnamed = g_systemCalls.open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    if (unnamed >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+        return unnamed;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        namedPath = HiddenName(folder, name).c_str();
+        SignalCleanup::Lock lock;
+        if (!SignalCleanup::Remember(namedPath)) {
+            errno = EMFILE;
+            break;
+        }
+        const int named =
+            g_systemCalls.open(namedPath, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (named >= 0)
+            return named;
+        SignalCleanup::Forget(namedPath);
+        if (errno != EEXIST)
+            break;
+    }
+    const int reason = errno;
+    namedPath.Empty();
+    errno = reason;
+    return -1;
+}
+
+// Removes a named temporary file, so that no signal can find it half forgotten.
+void RemoveTemporary(CString& namedPath) {
+    if (namedPath.IsEmpty())
+        return;
+    SignalCleanup::Lock lock;
+    ::unlink(namedPath);
+    SignalCleanup::Forget(namedPath);
+    namedPath.Empty();
 }
 
 // Writable as the user sees it: the root user, whom the system lets write anything, still
@@ -59,15 +117,114 @@ bool IsWritable(const char* path, const struct stat& status) {
     return ::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) == 0;
 }
 
-// The replaced file's permission bits, or for a new file the usual ones under the umask. The
-// set-user and set-group bits are dropped: the new file belongs to whoever runs the conversion.
-mode_t ReplacementMode(const char* target) {
+// Whether a new file put in the place of `target` would lose something that it has: its other
+// hard links, or the place itself, in a folder that we may not change, or in a sticky folder
+// where only the owner of a file or of the folder may rename over it.
+bool MustWriteInPlace(const std::string& target, const struct stat& status) {
+    if (status.st_nlink > 1)
+        return true;
+    const std::string folder = Folder(target);
+    struct stat folderStatus;
+    if (::stat(folder.c_str(), &folderStatus) != 0 ||
+        ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return true;
+    const uid_t user = ::geteuid();
+    return (folderStatus.st_mode & S_ISVTX) && user != 0 && status.st_uid != user &&
+           folderStatus.st_uid != user;
+}
+
+// Reserves the room for `size` bytes without changing the file's length, so that a full disk is
+// found before a byte changes. A file system that cannot reserve without growing the file gets
+// the part beyond its end, and its old length back if that fails.
+int Reserve(int descriptor, off_t size) {
+    if (size == 0 || g_systemCalls.fallocate(descriptor, FALLOC_FL_KEEP_SIZE, 0, size) == 0)
+        return 0;
+    if (errno != EOPNOTSUPP)
+        return errno;
     struct stat status;
-    if (::stat(target, &status) == 0)
-        return status.st_mode & 0777;
-    const mode_t mask = ::umask(0); // the only way to read it is to set it
-    ::umask(mask);
-    return 0666 & ~mask;
+    if (::fstat(descriptor, &status) != 0)
+        return errno;
+    if (size <= status.st_size)
+        return 0;
+    const int reason = ::posix_fallocate(descriptor, status.st_size, size - status.st_size);
+    if (reason != 0)
+        ::ftruncate(descriptor, status.st_size);
+    return reason;
+}
+
+// Copies all of `source` over `destination` from the start and cuts it to that length: the
+// destination keeps its inode, and with it its links, owner and attributes. Signals wait.
+int WriteOver(int destination, int source) {
+    struct stat status;
+    if (::fstat(source, &status) != 0)
+        return errno;
+    std::vector<char> buffer(1 << 20);
+    SignalCleanup::Hold hold;
+    if (const int reason = Reserve(destination, status.st_size))
+        return reason;
+    if (g_systemCalls.lseek(source, 0, SEEK_SET) != 0 ||
+        g_systemCalls.lseek(destination, 0, SEEK_SET) != 0)
+        return errno;
+    for (;;) {
+        const ssize_t got = g_systemCalls.read(source, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            if (got < 0)
+                return errno;
+            break;
+        }
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = g_systemCalls.write(destination, buffer.data() + done,
+                                                    static_cast<size_t>(got - done));
+            if (put < 0 && errno != EINTR)
+                return errno;
+            done += put > 0 ? put : 0;
+        }
+    }
+    if (::ftruncate(destination, status.st_size) != 0 || g_systemCalls.fsync(destination) != 0)
+        return errno;
+    return 0;
+}
+
+// Names the unnamed file `descriptor` `target` where there is no such file yet; else gives it a
+// hidden name beside the target and renames it over the target, and a signal in between removes
+// the hidden name.
+int LinkInPlaceOf(int descriptor, const std::string& target) {
+    const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return 0;
+    if (errno != EEXIST)
+        return errno;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string hidden = HiddenName(Folder(target), BaseName(target));
+        SignalCleanup::Lock lock;
+        if (!SignalCleanup::Remember(hidden.c_str()))
+            return EMFILE;
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, hidden.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            const int reason = errno;
+            SignalCleanup::Forget(hidden.c_str());
+            if (reason == EEXIST)
+                continue;
+            return reason;
+        }
+        const int reason = g_systemCalls.rename(hidden.c_str(), target.c_str()) == 0 ? 0 : errno;
+        if (reason != 0)
+            ::unlink(hidden.c_str());
+        SignalCleanup::Forget(hidden.c_str());
+        return reason;
+    }
+    return EEXIST;
+}
+
+// Renames the named temporary file over `target`; from then on no signal removes it.
+int RenameInPlaceOf(CString& namedPath, const std::string& target) {
+    SignalCleanup::Lock lock;
+    if (g_systemCalls.rename(namedPath, target.c_str()) != 0)
+        return errno;
+    SignalCleanup::Forget(namedPath);
+    namedPath.Empty();
+    return 0;
 }
 
 // Makes the rename itself last. Some file systems cannot sync a folder; the new content is in
@@ -112,39 +269,78 @@ BOOL CSaveFile::Open(const char* destination, CFileException* error) {
         return refuse(EBUSY);
 
     const std::string target = FollowLinks(destination);
-    std::string temporary = TemporaryPattern(target);
-    const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (descriptor < 0)
-        return refuse(errno);
-    m_hFile = descriptor;
-    m_strTempPath = temporary.c_str();
+    SignalCleanup::Watch();
     m_strTargetPath = target.c_str();
+    m_nWritten = m_nWrittenBack = 0;
+    if (!exists) {
+        // Created as any program creates a file, so the umask or the default access list apply.
+        m_hFile = CreateTemporary(Folder(target), BaseName(target), 0666, m_strTempPath);
+    } else if (!MustWriteInPlace(target, status)) {
+        // Private until it carries the destination's own rights.
+        m_hFile = CreateTemporary(Folder(target), BaseName(target), 0600, m_strTempPath);
+        if (IsOpen() && !CopyAttributes(target.c_str(), status, static_cast<int>(m_hFile))) {
+            Close();
+            RemoveTemporary(m_strTempPath);
+        }
+    }
+    if (exists && !IsOpen()) {
+        m_hTarget = g_systemCalls.open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC, 0);
+        if (m_hTarget != hFileNull)
+            m_hFile = CreateTemporary(TemporaryFolder(), BaseName(target), 0600, m_strTempPath);
+    }
+    if (!IsOpen()) {
+        const int why = errno;
+        Discard();
+        return refuse(why);
+    }
     return TRUE;
 }
 
-void CSaveFile::Commit() {
-    if (m_strTempPath.IsEmpty())
-        return; // written straight through: nothing held back
-    const int descriptor = static_cast<int>(m_hFile);
-    auto fail = [&](int reason) {
-        Discard();
-        throw CFileException(CFileException::writing, m_strFileName, std::strerror(reason));
-    };
-    if (g_systemCalls.fsync(descriptor) != 0)
-        fail(errno);
-    // Best effort: a file system without permissions (a FAT stick) still takes the content.
-    ::fchmod(descriptor, ReplacementMode(m_strTargetPath));
-    if (g_systemCalls.rename(m_strTempPath, m_strTargetPath) != 0)
-        fail(errno);
-    m_strTempPath.Empty();
-    Close();
-    SyncFolder(Folder(std::string(m_strTargetPath)));
+void CSaveFile::Write(const void* buffer, UINT count) {
+    CFile::Write(buffer, count);
+    m_nWritten += count;
+    // The copy in the temporary folder is only read back: its disk writing would be wasted.
+    if (m_strTargetPath.IsEmpty() || m_hTarget != hFileNull ||
+        m_nWritten - m_nWrittenBack < writebackStretch)
+        return;
+    const ULONGLONG end = m_nWritten - m_nWritten % writebackStretch;
+    ::sync_file_range(static_cast<int>(m_hFile), static_cast<off_t>(m_nWrittenBack),
+                      static_cast<off_t>(end - m_nWrittenBack), SYNC_FILE_RANGE_WRITE);
+    m_nWrittenBack = end;
 }
 
+void CSaveFile::Commit() {
+    if (m_strTargetPath.IsEmpty())
+        return; // written straight through: nothing held back
+    const int descriptor = static_cast<int>(m_hFile);
+    const std::string target(m_strTargetPath);
+    int reason = 0;
+    if (m_hTarget != hFileNull)
+        reason = WriteOver(static_cast<int>(m_hTarget), descriptor);
+    else if (g_systemCalls.fsync(descriptor) != 0)
+        reason = errno;
+    else if (m_strTempPath.IsEmpty())
+        reason = LinkInPlaceOf(descriptor, target);
+    else
+        reason = RenameInPlaceOf(m_strTempPath, target);
+    const bool replaced = reason == 0 && m_hTarget == hFileNull;
+    Discard();
+    if (reason != 0)
+        throw CFileException(CFileException::writing, m_strFileName, std::strerror(reason));
+    if (replaced)
+        SyncFolder(Folder(target));
+}
+
+// Drops what was written: an unnamed temporary file goes with its descriptor, a named one is
+// removed, and the destination is left as it was.
 void CSaveFile::Discard() {
-    if (m_strTempPath.IsEmpty())
+    if (m_strTargetPath.IsEmpty())
         return;
     Close();
-    ::unlink(m_strTempPath);
-    m_strTempPath.Empty();
+    RemoveTemporary(m_strTempPath);
+    if (m_hTarget != hFileNull)
+        ::close(static_cast<int>(m_hTarget));
+    m_hTarget = hFileNull;
+    m_strTargetPath.Empty();
+    SignalCleanup::Unwatch();
 }

@@ -11,4 +11,5 @@ SystemCalls g_systemCalls = {
     ::lseek,
     ::fsync,
     ::rename,
+    ::fallocate,
 };

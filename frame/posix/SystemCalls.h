@@ -1,6 +1,7 @@
 // The system calls that the POSIX file classes make, reached through one table so that a test
-// can make any of them fail on purpose (a device error on read, a full disk on write, a sync or a
-// rename that fails) and check what the user is told and that nothing is lost.
+// can make any of them fail on purpose (a device error on read, a full disk on write or on
+// reserving room, a sync or a rename that fails, a file system without unnamed temporary files)
+// and check what the user is told and that nothing is lost.
 #pragma once
 
 #include <sys/types.h>
@@ -12,6 +13,7 @@ struct SystemCalls {
     off_t (*lseek)(int descriptor, off_t offset, int whence);
     int (*fsync)(int descriptor);
     int (*rename)(const char* from, const char* to);
+    int (*fallocate)(int descriptor, int mode, off_t offset, off_t length);
 };
 
 // The calls in use: the system's own until a test puts others in their place.

@@ -26,6 +26,7 @@ int CDialog::DoModal() {
     m_hWnd = window.handle();
     if (OnInitDialog())
         window.focusFirstControl();
+    window.centre();
     const int result = window.exec();
     m_hWnd = nullptr;
     return result;

@@ -7,6 +7,7 @@
 #include "frame/qt/ResourceTable.h"
 #include "frame/qt/Text.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -23,11 +25,10 @@ namespace {
 // The id of the controls that the code never addresses.
 constexpr int unaddressed = -1;
 
-// "MS Sans Serif" is not found on Linux desktops; the desktop's sans font takes its place.
-QFont dialogFont(const DialogTemplate& dialogTemplate) {
-    QFont font(QStringLiteral("Sans Serif"), dialogTemplate.pointSize);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
+// The desktop's default font, family and size, stands in for the template's dialog font, as the
+// message boxes and file dialogs use it: a user's larger font makes larger dialog units.
+QFont dialogFont() {
+    return QApplication::font();
 }
 
 Qt::WindowFlags dialogWindowFlags(UINT style) {
@@ -43,13 +44,29 @@ void setTabStop(QWidget* widget, UINT style) {
     widget->setFocusPolicy(style & WS_TABSTOP ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
+QMargins frameOf(const QWidget* window) {
+    const QRect client = window->geometry();
+    const QRect frame = window->frameGeometry();
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                    frame.right() - client.right(), frame.bottom() - client.bottom());
+}
+
+// The frame that the window manager will give a window not yet shown: that of a window it has
+// framed already, or none before the first.
+QMargins expectedFrame() {
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && !frameOf(window).isNull())
+            return frameOf(window);
+    return QMargins();
+}
+
 } // namespace
 
 DialogWindow::DialogWindow(CDialog& dialog, const DialogTemplate& dialogTemplate, QWidget* owner)
     : QDialog(owner, dialogWindowFlags(dialogTemplate.style)), m_dialog(dialog),
       m_nStyle(dialogTemplate.style) {
     setWindowTitle(toQString(dialogTemplate.caption));
-    setFont(dialogFont(dialogTemplate));
+    setFont(dialogFont());
     measureBaseUnits();
     setFixedSize(pixelRect(0, 0, dialogTemplate.width, dialogTemplate.height).size());
     createControls(dialogTemplate);
@@ -80,7 +97,10 @@ void DialogWindow::createControls(const DialogTemplate& dialogTemplate) {
     for (int index = 0; index < dialogTemplate.controlCount; ++index) {
         const ControlTemplate& control = dialogTemplate.controls[index];
         QWidget* widget = createControl(control);
-        widget->setGeometry(pixelRect(control.x, control.y, control.width, control.height));
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            widget->setGeometry(staticRect(label, dialogTemplate, index));
+        else
+            widget->setGeometry(pixelRect(control.x, control.y, control.width, control.height));
         if (control.id != unaddressed) {
             widget->setObjectName(QString::number(control.id));
             m_controls.insert(control.id, widget);
@@ -88,6 +108,33 @@ void DialogWindow::createControls(const DialogTemplate& dialogTemplate) {
         m_tabOrder.append(widget);
     }
     nameForAccessibility(this, dialogTemplate, m_tabOrder);
+}
+
+// A static's rectangle, where its content would be cut off by the template's: Windows sizes an
+// icon static to its icon, and a text in the desktop's font may need more width than in the
+// font the template was drawn for. Such a text takes its own width, short of the next control
+// on its row.
+QRect DialogWindow::staticRect(const QLabel* label, const DialogTemplate& dialogTemplate,
+                               int index) const {
+    const ControlTemplate& control = dialogTemplate.controls[index];
+    QRect rect = pixelRect(control.x, control.y, control.width, control.height);
+    if (!label->pixmap().isNull()) {
+        rect.setSize(label->pixmap().deviceIndependentSize().toSize());
+        return rect;
+    }
+    const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
+    if (textWidth <= rect.width())
+        return rect;
+    int limit = width();
+    for (int other = 0; other < dialogTemplate.controlCount; ++other) {
+        const ControlTemplate& next = dialogTemplate.controls[other];
+        const QRect nextRect = pixelRect(next.x, next.y, next.width, next.height);
+        if (other != index && nextRect.left() > rect.left() && nextRect.top() <= rect.bottom() &&
+            nextRect.bottom() >= rect.top())
+            limit = std::min(limit, nextRect.left());
+    }
+    rect.setWidth(std::max(rect.width(), std::min(textWidth, limit - rect.left())));
+    return rect;
 }
 
 QWidget* DialogWindow::createControl(const ControlTemplate& control) {
@@ -128,12 +175,65 @@ void DialogWindow::focusFirstControl() {
     }
 }
 
+// As Windows centres a dialog without a position of its own, frame included, and keeps it on
+// the screen. A window shown before the window manager has framed any is placed without its frame
+// first and once more when the frame is known.
+void DialogWindow::centre() {
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    const QRect available = (owner ? owner : this)->screen()->availableGeometry();
+    const QRect area = owner && owner->isVisible() ? owner->frameGeometry() : available;
+    m_placedFrame = isVisible() ? frameOf(this) : expectedFrame();
+    m_bAwaitingFrame = m_placedFrame.isNull();
+    QRect framed(QPoint(), size().grownBy(m_placedFrame));
+    framed.moveCenter(area.center());
+    framed.moveRight(std::min(framed.right(), available.right()));
+    framed.moveBottom(std::min(framed.bottom(), available.bottom()));
+    framed.moveLeft(std::max(framed.left(), available.left()));
+    framed.moveTop(std::max(framed.top(), available.top()));
+    // A window's position is that of its frame.
+    move(framed.topLeft());
+}
+
+void DialogWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    centreAgainIfFramed();
+}
+
+void DialogWindow::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    centreAgainIfFramed();
+}
+
+void DialogWindow::centreAgainIfFramed() {
+    if (m_bAwaitingFrame && isVisible() && frameOf(this) != m_placedFrame)
+        centre();
+}
+
 void DialogWindow::createWindowMenu() {
     m_pWindowMenu = new QMenu(this);
     resetWindowMenu();
-    auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
-    connect(shortcut, &QShortcut::activated, this,
-            [this] { openWindowMenu(mapToGlobal(QPoint(0, 0))); });
+    // Window managers take Alt+Space for their own menu, so the keys that open a context menu
+    // open this one too, wherever the focus is.
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::ALT | Qt::Key_Space), QKeySequence(Qt::Key_Menu),
+          QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this,
+                [this] { openWindowMenu(mapToGlobal(QPoint(0, 0))); });
+    }
+    // X11 sends the Menu key to the focused control as a context-menu request as well, ahead of
+    // the key itself, which then reaches the shortcut; an edit field would open its own menu.
+    for (QWidget* control : std::as_const(m_tabOrder))
+        control->installEventFilter(this);
+}
+
+bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
+    return isKeyboardContextMenu(event) || QDialog::eventFilter(watched, event);
+}
+
+bool DialogWindow::isKeyboardContextMenu(const QEvent* event) {
+    return event->type() == QEvent::ContextMenu &&
+           static_cast<const QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard;
 }
 
 void DialogWindow::resetWindowMenu() {
@@ -174,7 +274,7 @@ void DialogWindow::closeEvent(QCloseEvent* event) {
 }
 
 void DialogWindow::contextMenuEvent(QContextMenuEvent* event) {
-    if (m_pWindowMenu)
+    if (m_pWindowMenu && !isKeyboardContextMenu(event))
         openWindowMenu(event->globalPos());
 }
 

@@ -4,8 +4,8 @@
 // window menu's commands into WM_SYSCOMMAND.
 //
 // The window system of X11 offers no window menu that a program can extend, so the dialog
-// keeps its own: Minimize (with a minimise box) and Close, opened with Alt+Space or a right click
-// on the dialog.
+// keeps its own: Minimize (with a minimise box) and Close, opened with a right click on the
+// dialog, the Menu key, Shift+F10 or Alt+Space (where the window manager leaves that key).
 #pragma once
 
 #include "frame/Types.h"
@@ -15,6 +15,7 @@
 
 class CDialog;
 class CWnd;
+class QLabel;
 class QMenu;
 struct ControlTemplate;
 struct DialogTemplate;
@@ -36,19 +37,27 @@ public:
 
     // Puts the focus on the first control that the Tab key reaches.
     void focusFirstControl();
+    // Centres the window with its frame over its owner, or on the screen without one.
+    void centre();
 
     void reject() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void measureBaseUnits();
     void createControls(const DialogTemplate& dialogTemplate);
     QWidget* createControl(const ControlTemplate& control);
+    QRect staticRect(const QLabel* label, const DialogTemplate& dialogTemplate, int index) const;
     QRect pixelRect(int x, int y, int width, int height) const;
+    void centreAgainIfFramed();
+    static bool isKeyboardContextMenu(const QEvent* event);
     void createWindowMenu();
     void openWindowMenu(const QPoint& position);
 
@@ -59,4 +68,6 @@ private:
     QHash<int, QWidget*> m_controls;
     QList<QWidget*> m_tabOrder;
     QMenu* m_pWindowMenu = nullptr;
+    QMargins m_placedFrame;        // the frame that centre() counted
+    bool m_bAwaitingFrame = false; // until the window manager has framed the window
 };

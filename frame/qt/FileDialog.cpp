@@ -1,6 +1,7 @@
 // CFileDialog on QFileDialog. OFN_FILEMUSTEXIST is Qt's ExistingFile mode and
 // OFN_OVERWRITEPROMPT its overwrite question; the flags that Qt lacks are checked when the user
-// confirms, before the dialog closes, as the Windows dialog does.
+// confirms, before the dialog closes, as the Windows dialog does. As there, a save dialog always
+// refuses a folder that does not exist, whatever the flags.
 #include "frame/FileDialog.h"
 
 #include "frame/WinThread.h"
@@ -15,19 +16,40 @@ namespace {
 
 class FileDialogWindow : public QFileDialog {
 public:
+    // The result of a run whose choice was refused after a native chooser had answered.
+    static constexpr int chooseAgain = 2;
+
     FileDialogWindow(QWidget* owner, UINT flags) : QFileDialog(owner), m_nFlags(flags) {}
 
     void accept() override {
         const QFileInfo chosen(selectedFiles().value(0));
-        if (!chosen.isDir() && !acceptable(chosen))
+        if (chosen.isDir() || acceptable(chosen)) {
+            QFileDialog::accept();
             return;
-        QFileDialog::accept();
+        }
+        // Qt's own dialog stays open on the refused choice. A native chooser (the GTK one, which
+        // QFileDialog shows in place of itself) ends its run when it answers, so the run ends here
+        // too, to be started again on that choice; left running, the invisible dialog would keep
+        // its owner blocked for good.
+        if (testAttribute(Qt::WA_DontShowOnScreen))
+            done(chooseAgain);
+    }
+
+    // Runs the dialog until the user confirms a choice that passes the checks, or cancels.
+    bool run() {
+        int result = exec();
+        while (result == chooseAgain) {
+            selectFile(selectedFiles().value(0));
+            result = exec();
+        }
+        return result == Accepted;
     }
 
 private:
     bool acceptable(const QFileInfo& chosen) {
         const QString name = QDir::toNativeSeparators(chosen.filePath());
-        if ((m_nFlags & OFN_PATHMUSTEXIST) && !chosen.dir().exists()) {
+        const bool bPathMustExist = (m_nFlags & OFN_PATHMUSTEXIST) || acceptMode() == AcceptSave;
+        if (bPathMustExist && !chosen.dir().exists()) {
             QMessageBox::warning(
                 this, windowTitle(),
                 tr("%1\nPath does not exist.\nCheck the path and try again.").arg(name));
@@ -87,7 +109,7 @@ int CFileDialog::DoModal() {
         dialog.setDefaultSuffix(toQString(m_strDefaultExtension));
     if (!m_strFileName.IsEmpty())
         dialog.selectFile(toQString(m_strFileName));
-    if (dialog.exec() != QDialog::Accepted)
+    if (!dialog.run())
         return IDCANCEL;
     m_strPathName = toCString(dialog.selectedFiles().value(0));
     if (!filters.isEmpty())

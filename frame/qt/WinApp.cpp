@@ -3,6 +3,7 @@
 #include "frame/WinApp.h"
 
 #include "frame/qt/DialogWindow.h"
+#include "frame/qt/DisplayName.h"
 #include "frame/qt/Icons.h"
 #include "frame/qt/ResourceTable.h"
 #include "frame/qt/Text.h"
@@ -66,7 +67,7 @@ HICON CWinApp::LoadIconA(UINT id) const {
 }
 
 void CWinApp::OnHelp() {
-    QMessageBox::information(DialogWindow::of(m_pMainWnd), toQString(m_strAppName),
+    QMessageBox::information(DialogWindow::of(m_pMainWnd), programDisplayName(),
                              QString::fromUtf8(helpText));
 }
 

@@ -1,6 +1,6 @@
 // A conversion killed part-way (SIGKILL: not one more instruction of the program runs) leaves
-// the destination either as it was or complete, and the temporary file it leaves behind neither
-// stops a later conversion nor is ever taken for the destination.
+// the destination either as it was or complete, and no file behind: the temporary file has no
+// name until the moment it replaces the destination.
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MacroBuilders.h"
 #include "tests/support/TempFolder.h"
@@ -31,24 +31,13 @@ void PrintTo(const Way& way, std::ostream* out) {
     *out << way.source << " to " << way.destination;
 }
 
-// The size of the file in `folder` that is not one of `known`: the conversion's temporary file,
-// or -1 while there is none.
-std::intmax_t TemporaryFileSize(const TempFolder& folder, const std::set<std::string>& known) {
-    std::error_code ignored; // the file may be renamed away while we look
-    for (const auto& entry : std::filesystem::directory_iterator(folder.Path(), ignored))
-        if (!known.contains(entry.path().filename().string()))
-            return static_cast<std::intmax_t>(std::filesystem::file_size(entry.path(), ignored));
-    return -1;
-}
-
 // Starts a conversion and kills it once its temporary file holds `bytes` bytes, or lets it end.
 void KillAfterBytes(const TempFolder& folder, const std::vector<std::string>& arguments,
                     std::intmax_t bytes) {
-    const std::set<std::string> known = folder.Names();
     ConverterProcess conversion(arguments);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (!conversion.HasEnded()) {
-        if (TemporaryFileSize(folder, known) >= bytes)
+        if (conversion.WrittenFileSize(folder.Path().string()) >= bytes)
             return conversion.Kill();
         ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the conversion hangs";
         std::this_thread::yield();
@@ -106,11 +95,12 @@ TEST_P(CrashTest, KilledConversionLeavesTheOldOrTheNewDestination) {
     EXPECT_EQ(outcome.errors, "");
     EXPECT_TRUE(ReadBytes(destination) == newContent);
     EXPECT_TRUE(ReadBytes(source) == Macro().*way.sourceForm);
-    // What the kills left behind are hidden temporary files beside the destination, nothing else.
-    const std::string leftoverPrefix = std::string(".") + way.destination + ".";
+    // The one moment a kill can leave a file is between naming the complete output and renaming
+    // it over the destination: two system calls. Whatever else it is, nothing partial is left.
+    const std::string hiddenPrefix = "." + std::string(way.destination) + ".";
     for (const std::string& name : folder.Names())
         EXPECT_TRUE(name == way.source || name == way.destination ||
-                    name.starts_with(leftoverPrefix))
+                    (name.starts_with(hiddenPrefix) && ReadBytes(folder / name) == newContent))
             << name;
 }
 

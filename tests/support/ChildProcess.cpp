@@ -4,9 +4,12 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,7 +45,8 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    EXPECT_EQ(::posix_spawn(&m_child, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+    EXPECT_EQ(::posix_spawnp(&m_child, program.c_str(), &actions, nullptr, argv.data(), environ),
+              0);
     posix_spawn_file_actions_destroy(&actions);
     ::close(input[0]);
     if (output[1] >= 0)
@@ -60,6 +64,41 @@ bool ChildProcess::HasEnded() {
     if (m_child > 0 && ::waitpid(m_child, &m_nStatus, WNOHANG) == m_child)
         m_child = -1;
     return m_child <= 0;
+}
+
+void ChildProcess::Signal(int signal) {
+    if (!HasEnded())
+        ::kill(m_child, signal);
+}
+
+bool ChildProcess::Stop() {
+    if (HasEnded())
+        return false;
+    ::kill(m_child, SIGSTOP);
+    if (::waitpid(m_child, &m_nStatus, WUNTRACED) == m_child && WIFSTOPPED(m_nStatus))
+        return true;
+    m_child = -1;
+    return false;
+}
+
+std::intmax_t ChildProcess::WrittenFileSize(const std::string& folder) const {
+    const std::string process = "/proc/" + std::to_string(m_child);
+    std::error_code ignored; // the descriptors come and go while we look
+    for (const auto& entry : std::filesystem::directory_iterator(process + "/fd", ignored)) {
+        if (!std::filesystem::read_symlink(entry.path(), ignored)
+                 .string()
+                 .starts_with(folder + "/"))
+            continue;
+        std::ifstream info(process + "/fdinfo/" + entry.path().filename().string());
+        unsigned flags = O_RDONLY;
+        for (std::string key; info >> key;)
+            if (key == "flags:")
+                info >> std::oct >> flags;
+        struct stat status;
+        if ((flags & O_ACCMODE) != O_RDONLY && ::stat(entry.path().c_str(), &status) == 0)
+            return status.st_size;
+    }
+    return -1;
 }
 
 void ChildProcess::Kill() {
@@ -87,7 +126,8 @@ ChildProcess::Outcome ChildProcess::Wait() {
     const bool hung = !HasEnded();
     Kill();
     ReadWaitingOutput();
-    Outcome outcome{WIFEXITED(m_nStatus) ? WEXITSTATUS(m_nStatus) : -1, m_strOutput, ""};
+    Outcome outcome{WIFEXITED(m_nStatus) ? WEXITSTATUS(m_nStatus) : -1, m_strOutput, "",
+                    WIFSIGNALED(m_nStatus) ? WTERMSIG(m_nStatus) : 0};
     char buffer[4096];
     for (ssize_t got; (got = ::pread(m_errors, buffer, sizeof buffer,
                                      static_cast<off_t>(outcome.errors.size()))) > 0;)

@@ -1,9 +1,10 @@
 // A program started as a child process, the way scripts start it: its standard input a pipe
-// holding the bytes given, its standard output and error read back. The crash test kills it
-// part-way; the other tests wait for its outcome, but never for ever, so a program that hangs
-// fails its test instead of stalling the whole run.
+// holding the bytes given, its standard output and error read back. The crash and signal tests
+// stop it part-way; the other tests wait for its outcome, but never for ever, so a program that
+// hangs fails its test instead of stalling the whole run.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -19,9 +20,10 @@ struct ChildStreams {
 class ChildProcess {
 public:
     struct Outcome {
-        int exitCode; // -1 when it was killed or did not end
+        int exitCode; // -1 when a signal ended it or it did not end
         std::string output;
         std::string errors;
+        int signal = 0; // the signal that ended it
     };
 
     ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
@@ -32,6 +34,14 @@ public:
 
     bool HasEnded();
     void Kill();
+    void Signal(int signal);
+    // Stops the child where it stands (SIGSTOP) until a SIGCONT, so that what it has done can be
+    // looked at and a signal sent meanwhile comes before its next step; false when it had ended.
+    bool Stop();
+
+    // The size of the file that the child holds open for writing in `folder` (a temporary file,
+    // named or not), or -1 while there is none.
+    std::intmax_t WrittenFileSize(const std::string& folder) const;
 
     // Waits for the end; after a minute the child counts as hung and is killed.
     Outcome Wait();
@@ -46,18 +56,34 @@ private:
     std::string m_strOutput;
 };
 
-// vantrel-convert, whose path the test program's build gives as VANTREL_CONVERT_PATH.
+// vantrel-convert, whose path the test program's build gives as VANTREL_CONVERT_PATH. A launcher
+// (`env`, `prlimit`, `setpriv` with their options) may start it in a changed setting: it replaces
+// itself with the tool, so the child is the tool all the same.
 #ifdef VANTREL_CONVERT_PATH
 class ConverterProcess : public ChildProcess {
 public:
     explicit ConverterProcess(const std::vector<std::string>& arguments,
-                              const ChildStreams& streams = {})
-        : ChildProcess(VANTREL_CONVERT_PATH, arguments, streams) {}
+                              const ChildStreams& streams = {},
+                              const std::vector<std::string>& launcher = {})
+        : ChildProcess(launcher.empty() ? VANTREL_CONVERT_PATH : launcher.front(),
+                       Launched(launcher, arguments), streams) {}
+
+private:
+    static std::vector<std::string> Launched(const std::vector<std::string>& launcher,
+                                             const std::vector<std::string>& arguments) {
+        if (launcher.empty())
+            return arguments;
+        std::vector<std::string> words(launcher.begin() + 1, launcher.end());
+        words.push_back(VANTREL_CONVERT_PATH);
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        return words;
+    }
 };
 
 // One run of the tool to its end.
 inline ChildProcess::Outcome RunConverter(const std::vector<std::string>& arguments,
-                                          const ChildStreams& streams = {}) {
-    return ConverterProcess(arguments, streams).Wait();
+                                          const ChildStreams& streams = {},
+                                          const std::vector<std::string>& launcher = {}) {
+    return ConverterProcess(arguments, streams, launcher).Wait();
 }
 #endif

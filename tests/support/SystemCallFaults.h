@@ -7,6 +7,7 @@
 #include "frame/posix/SystemCalls.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -32,6 +33,17 @@ struct FaultyCalls {
         const size_t taken = count < m_nWritableBytes ? count : m_nWritableBytes;
         m_nWritableBytes -= taken;
         return ::write(descriptor, buffer, taken);
+    }
+
+    // An open as on a file system without unnamed temporary files, which refuses O_TMPFILE with
+    // `m_nUnnamedFileError` (one of the errors such systems give).
+    static inline int m_nUnnamedFileError = EOPNOTSUPP;
+    static int OpenWithoutUnnamedFiles(const char* path, int flags, mode_t mode) {
+        if ((flags & O_TMPFILE) == O_TMPFILE) {
+            errno = m_nUnnamedFileError;
+            return -1;
+        }
+        return ::open(path, flags, mode);
     }
 
     // Any call failing with `error`: its result and parameter types come from where it is put.

@@ -101,8 +101,9 @@ TEST_F(ConverterDialogTest, F1ShowsTheHelpOverTheDialog) {
         ShownBox shown;
         RecordNextBox(shown);
         QTest::keyClick(dialog, Qt::Key_F1);
-        EXPECT_EQ(shown.title, "vantrel");
+        EXPECT_EQ(shown.title, "Vantrel") << "the desktop entry's name, not the command's";
         EXPECT_TRUE(shown.text.contains("Zyl-KeyMacro"));
+        EXPECT_TRUE(shown.text.contains("the Menu key or Shift+F10")) << "where About is";
         EXPECT_EQ(shown.owner, dialog);
         Button(dialog, IDCANCEL)->click();
     });

@@ -199,6 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
     Flags, FileDialogRefusalTest,
     ::testing::Values(RefusalCase{"SourceInAMissingFolder", IDC_BROWSE_SOURCE, "missing/a.mac",
                                   QMessageBox::Ok, "Path does not exist."},
+                      RefusalCase{"DestinationInAMissingFolder", IDC_BROWSE_DESTINATION,
+                                  "missing/a.txt", QMessageBox::Ok, "Path does not exist."},
                       RefusalCase{"DestinationNotCreated", IDC_BROWSE_DESTINATION, "new.txt",
                                   QMessageBox::No, "Do you want to create it?"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -17,6 +17,15 @@ struct stat Status(const std::string& path) {
     return status;
 }
 
+class CSaveFileWithHandle : public CSaveFile {
+public:
+    // The file being written, as the system names it: an unnamed file shows as its folder, '#'
+    // and a number, marked deleted.
+    std::string TemporaryFile() const {
+        return std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(m_hFile));
+    }
+};
+
 TEST(SaveFilePosix, ReplacedFileKeepsItsPermissionBits) {
     TempFolder folder;
     const std::string path = folder / "out";
@@ -48,9 +57,9 @@ TEST(SaveFilePosix, SymbolicLinkIsKeptAndItsTargetReplaced) {
     std::filesystem::create_symlink("link", links / "link to link");
     std::filesystem::create_symlink(targets / "not yet", links / "dangling");
     {
-        CSaveFile file;
+        CSaveFileWithHandle file;
         ASSERT_TRUE(file.Open((links / "link to link").c_str()));
-        EXPECT_EQ(targets.Names().size(), 2u) << "the temporary file is not beside the target";
+        EXPECT_TRUE(file.TemporaryFile().starts_with(targets / "#")) << file.TemporaryFile();
         file.Write("new", 3);
         file.Commit();
     }
@@ -135,21 +144,24 @@ TEST_F(SaveFilePosixFaults, FailureLeavesTheDestinationAsItWas) {
         const char* name;
         SystemCalls calls;
         int error;
+        bool newFileToo; // a new file is named in its place at once, without a rename
     };
     SystemCalls fullDisk = system, failingSync = system, failingRename = system;
     fullDisk.write = WriteUntilFull;
     failingSync.fsync = Fail<EIO>;
     failingRename.rename = Fail<EXDEV>;
     const Fault faults[] = {
-        {"write", fullDisk, ENOSPC},
-        {"fsync", failingSync, EIO},
-        {"rename", failingRename, EXDEV},
+        {"write", fullDisk, ENOSPC, true},
+        {"fsync", failingSync, EIO, true},
+        {"rename", failingRename, EXDEV, false},
     };
     for (const Fault& fault : faults) {
         TempFolder folder;
         const std::string existing = folder / "existing";
         WriteBytes(existing, "the user's good file");
         for (const std::string& path : {existing, folder / "new"}) {
+            if (path != existing && !fault.newFileToo)
+                continue;
             m_nWritableBytes = 5;
             g_systemCalls = fault.calls;
             try {
@@ -164,6 +176,70 @@ TEST_F(SaveFilePosixFaults, FailureLeavesTheDestinationAsItWas) {
         }
         EXPECT_EQ(ReadBytes(existing), "the user's good file") << fault.name;
         EXPECT_EQ(folder.Names(), std::set<std::string>{"existing"}) << fault.name;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Where the file system has unnamed temporary files, nothing has a name while the output is
+// written; elsewhere a hidden one does. Either way a discarded output leaves nothing, a
+// committed one is all there is, and a new file gets the usual mode under the umask.
+TEST_F(SaveFilePosixFaults, TemporaryFileIsUnnamedWhereTheSystemCan) {
+    const SystemCalls system = g_systemCalls;
+    for (const int unnamedFileError : {0, EOPNOTSUPP, EISDIR, EINVAL}) {
+        const std::string setting = unnamedFileError ? std::strerror(unnamedFileError) : "unnamed";
+        m_nUnnamedFileError = unnamedFileError;
+        g_systemCalls.open = unnamedFileError ? OpenWithoutUnnamedFiles : system.open;
+        TempFolder folder;
+        const std::string path = folder / "existing";
+        WriteBytes(path, "old");
+        for (const bool commit : {false, true}) {
+            CSaveFile file;
+            ASSERT_TRUE(file.Open(path.c_str())) << setting;
+            file.Write("new", 3);
+            const std::set<std::string> names = folder.Names();
+            EXPECT_EQ(names.size(), unnamedFileError ? 2u : 1u) << setting;
+            for (const std::string& name : names)
+                EXPECT_TRUE(name == "existing" || name.starts_with(".existing.")) << name;
+            if (commit)
+                file.Commit();
+        }
+        EXPECT_EQ(ReadBytes(path), "new") << setting;
+        const mode_t saved = ::umask(027);
+        Save(folder / "new", "created");
+        ::umask(saved);
+        EXPECT_EQ(Status(folder / "new").st_mode & 07777, 0640u) << setting;
+        EXPECT_EQ(folder.Names(), (std::set<std::string>{"existing", "new"})) << setting;
+    }
+}
+
+// A destination with a second hard link is written in place, keeping the link; a failure before
+// the copy over it (the temporary folder full, no room to reserve on its disk) changes nothing.
+TEST_F(SaveFilePosixFaults, InPlaceFailureBeforeTheCopyLeavesTheDestinationAsItWas) {
+    const SystemCalls system = g_systemCalls;
+    SystemCalls fullTemporaryFolder = system, fullDestinationDisk = system;
+    fullTemporaryFolder.write = WriteUntilFull;
+    fullDestinationDisk.fallocate = Fail<ENOSPC>;
+    for (const SystemCalls& calls : {fullTemporaryFolder, fullDestinationDisk}) {
+        TempFolder folder;
+        const std::string path = folder / "linked";
+        WriteBytes(path, "the user's good file");
+        std::filesystem::create_hard_link(path, folder / "other name");
+        m_nWritableBytes = 5;
+        g_systemCalls = calls;
+        try {
+            Save(path, std::string(100, 'x'));
+            ADD_FAILURE() << "nothing raised";
+        } catch (const CFileException& error) {
+            EXPECT_EQ(error.m_strFileName, path.c_str());
+            EXPECT_EQ(error.m_strReason, std::strerror(ENOSPC));
+        }
+        g_systemCalls = system;
+        EXPECT_EQ(ReadBytes(path), "the user's good file");
+        EXPECT_EQ(Status(path).st_nlink, 2u);
+        EXPECT_EQ(folder.Names(), (std::set<std::string>{"linked", "other name"}));
     }
 }
 

@@ -1,4 +1,4 @@
-#include "frame/win32/StandardStream.h"
+#include "frame/windows/StandardStream.h"
 
 #include "frame/StandardStreamNames.h"
 

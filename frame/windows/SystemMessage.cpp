@@ -1,4 +1,4 @@
-#include "frame/win32/SystemMessage.h"
+#include "frame/windows/SystemMessage.h"
 
 CString SystemMessage(DWORD error) {
     char* text = nullptr;

@@ -1,10 +1,11 @@
 // vantrel-convert.exe started as a command prompt starts it: /? for help, '-' reaching the
 // standard handles themselves, and Unix names of streams that are only paths here.
+#include "tests/support/ConverterPathWindows.h"
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -42,9 +43,7 @@ Outcome RunConverter(const std::vector<std::string>& arguments, const std::strin
     if (readerGone)
         CloseHandle(outputRead);
 
-    std::string program = VANTREL_CONVERT_EXE;
-    program.insert(0, "Z:"); // the build's path, as Wine shows the file system's root
-    std::replace(program.begin(), program.end(), '/', '\\');
+    const std::string program = ConverterPath();
     std::string commandLine = "vantrel-convert";
     for (const std::string& argument : arguments)
         commandLine += " \"" + argument + "\"";

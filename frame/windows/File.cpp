@@ -2,8 +2,9 @@
 // itself refuses a second open of a file that is open here, from this process or any other.
 #include "frame/File.h"
 
-#include "frame/win32/StandardStream.h"
-#include "frame/win32/SystemMessage.h"
+#include "frame/windows/StandardStream.h"
+#include "frame/windows/SystemCalls.h"
+#include "frame/windows/SystemMessage.h"
 
 #include <windows.h>
 
@@ -46,7 +47,8 @@ UINT CFile::Read(void* buffer, UINT count) {
     UINT total = 0;
     while (total < count) {
         DWORD got = 0;
-        if (!ReadFile(AsHandle(m_hFile), bytes + total, count - total, &got, nullptr)) {
+        if (!g_systemCalls.readFile(AsHandle(m_hFile), bytes + total, count - total, &got,
+                                    nullptr)) {
             const DWORD error = GetLastError();
             if (error == ERROR_BROKEN_PIPE) // the writing end of a pipe closed: its end of file
                 break;
@@ -63,7 +65,7 @@ void CFile::Write(const void* buffer, UINT count) {
     const auto* bytes = static_cast<const char*>(buffer);
     while (count > 0) {
         DWORD written = 0;
-        if (!WriteFile(AsHandle(m_hFile), bytes, count, &written, nullptr))
+        if (!g_systemCalls.writeFile(AsHandle(m_hFile), bytes, count, &written, nullptr))
             throw CFileException(CFileException::writing, m_strFileName,
                                  SystemMessage(GetLastError()));
         if (written == 0) // a device that takes nothing would hold this loop forever

@@ -1,0 +1,19 @@
+// The temporary files of a save: named so that nobody can guess the name and prepare a file
+// there, and gone by themselves when the program ends before it has put one in place, however
+// it ends (a kill included), because the system deletes them when their last handle closes.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// A path in `folder` (in the long form) that names no file yet, or empty when the system has no
+// random numbers to give.
+std::wstring UnpredictablePath(const std::wstring& folder);
+
+// A new file in `folder`, open for reading and writing and deleted when its handle closes; its
+// path comes back in `path`. INVALID_HANDLE_VALUE with the system's last error set on failure.
+HANDLE CreateTemporaryFile(const std::wstring& folder, std::wstring& path);
+
+// Whether the file open as `file` is deleted when its handle closes.
+BOOL SetDeleteOnClose(HANDLE file, BOOL deleted);

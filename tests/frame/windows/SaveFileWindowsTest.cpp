@@ -1,0 +1,257 @@
+// CSaveFile on Windows: the destination held from the open to the commit, attributes and hard
+// links kept, paths as long as the system accepts, and every failure of the commit's system
+// calls leaving the destination and its folder as they were.
+#include "frame/SaveFile.h"
+
+#include "tests/frame/Save.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/WindowsSystemCallFaults.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+// Another program's handle on `path`.
+HANDLE OpenElsewhere(const std::string& path, DWORD access, DWORD sharing) {
+    return CreateFileA(path.c_str(), access, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
+}
+
+// The number that tells a file apart from every other on its volume, whatever its name.
+ULONGLONG FileIndex(const std::string& path) {
+    const HANDLE file = OpenElsewhere(path, FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    BY_HANDLE_FILE_INFORMATION information = {};
+    GetFileInformationByHandle(file, &information);
+    CloseHandle(file);
+    return (ULONGLONG(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+}
+
+class SaveFileWindows : public ::testing::Test, protected WindowsSystemCallFaults {
+protected:
+    ~SaveFileWindows() override {
+        for (const std::wstring& path : s_created)
+            EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES)
+                << "a temporary file was left behind";
+        s_created.clear();
+    }
+
+    // Records every file the save file creates, so that the test can find any left behind.
+    static void RecordCreatedFiles() { g_systemCalls.createFileW = CreateAndRecord; }
+
+    static HANDLE WINAPI CreateAndRecord(LPCWSTR path, DWORD access, DWORD sharing,
+                                         LPSECURITY_ATTRIBUTES security, DWORD creation,
+                                         DWORD flags, HANDLE templateFile) {
+        s_created.push_back(path);
+        return s_system.createFileW(path, access, sharing, security, creation, flags, templateFile);
+    }
+
+    // Creates files everywhere but in a folder whose name holds s_strRefusingFolder.
+    static HANDLE WINAPI CreateOutsideTheRefusingFolder(LPCWSTR path, DWORD access, DWORD sharing,
+                                                        LPSECURITY_ATTRIBUTES security,
+                                                        DWORD creation, DWORD flags,
+                                                        HANDLE templateFile) {
+        if (std::wstring(path).find(s_strRefusingFolder) != std::wstring::npos) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return INVALID_HANDLE_VALUE;
+        }
+        return CreateAndRecord(path, access, sharing, security, creation, flags, templateFile);
+    }
+
+    // A replace that moves the original to the backup name and then fails, as one may when the
+    // new content cannot take its place.
+    static BOOL WINAPI ReplaceHalfway(LPCWSTR replaced, LPCWSTR, LPCWSTR backup, DWORD, LPVOID,
+                                      LPVOID) {
+        MoveFileExW(replaced, backup, 0);
+        SetLastError(ERROR_UNABLE_TO_MOVE_REPLACEMENT_2);
+        return FALSE;
+    }
+
+    static inline std::vector<std::wstring> s_created;
+    static inline std::wstring s_strRefusingFolder;
+    TempFolder m_folder;
+    const std::string m_strDestination = m_folder / "a.txt";
+};
+
+TEST_F(SaveFileWindows, CommitReplacesTheDestinationAndKeepsItsAttributes) {
+    WriteBytes(m_strDestination, "old content");
+    SetFileAttributesA(m_strDestination.c_str(), FILE_ATTRIBUTE_HIDDEN);
+    Save(m_strDestination, "new");
+    EXPECT_EQ(ReadBytes(m_strDestination), "new");
+    EXPECT_TRUE(GetFileAttributesA(m_strDestination.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(m_folder.Names(), std::set<std::string>{"a.txt"});
+}
+
+TEST_F(SaveFileWindows, ADeviceIsWrittenStraightThrough) {
+    CSaveFile file;
+    ASSERT_TRUE(file.Open("NUL"));
+    file.Write("P 5 7\r\n", 7);
+    file.Commit();
+    EXPECT_EQ(m_folder.Names(), std::set<std::string>{});
+}
+
+// Readers that let others write may look at the old content while it is being replaced; nobody
+// may write it or take it away meanwhile.
+TEST_F(SaveFileWindows, TheDestinationIsHeldAgainstOtherWritersUntilTheCommit) {
+    WriteBytes(m_strDestination, "old");
+    constexpr DWORD everything = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    CSaveFile file;
+    ASSERT_TRUE(file.Open(m_strDestination.c_str()));
+    EXPECT_EQ(OpenElsewhere(m_strDestination, GENERIC_WRITE, everything), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+    const HANDLE reader = OpenElsewhere(m_strDestination, GENERIC_READ, everything);
+    EXPECT_NE(reader, INVALID_HANDLE_VALUE);
+    CloseHandle(reader);
+    file.Write("new", 3);
+    file.Commit();
+    EXPECT_EQ(ReadBytes(m_strDestination), "new");
+    const HANDLE writer = OpenElsewhere(m_strDestination, GENERIC_WRITE, everything);
+    EXPECT_NE(writer, INVALID_HANDLE_VALUE);
+    CloseHandle(writer);
+}
+
+TEST_F(SaveFileWindows, ADestinationAnotherProgramHoldsIsRefusedBeforeAnyWork) {
+    struct Case {
+        const char* holder;
+        DWORD access;
+        DWORD sharing;
+    };
+    const Case cases[] = {
+        {"a reader that lets nobody write", GENERIC_READ, FILE_SHARE_READ},
+        {"a reader that lets nobody delete", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE},
+        {"a writer", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
+    };
+    WriteBytes(m_strDestination, "old");
+    RecordCreatedFiles();
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.holder);
+        const HANDLE holder = OpenElsewhere(m_strDestination, test.access, test.sharing);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        CSaveFile file;
+        CFileException error(CFileException::reading, "", "");
+        EXPECT_FALSE(file.Open(m_strDestination.c_str(), &error));
+        EXPECT_EQ(error.m_operation, CFileException::writing);
+        EXPECT_EQ(error.m_strFileName, m_strDestination.c_str());
+        EXPECT_EQ(s_created, std::vector<std::wstring>{});
+        CloseHandle(holder);
+    }
+    EXPECT_EQ(ReadBytes(m_strDestination), "old");
+    EXPECT_EQ(m_folder.Names(), std::set<std::string>{"a.txt"});
+}
+
+// Every path the system accepts takes a save, however little room it leaves for another name
+// beside it: the longest name in a drive's root folder, and the longest path.
+TEST_F(SaveFileWindows, TheLongestPathsAreSavedToo) {
+    const std::string root = m_folder.Path().root_path().string();
+    const std::string longestName =
+        std::string(255 - m_folder.Path().filename().string().size(), 'n') +
+        m_folder.Path().filename().string();
+    const std::string folder = m_folder.Path().string() + "\\";
+    const std::string longestPath = folder + std::string(MAX_PATH - 1 - folder.size(), 'p');
+    for (const std::string& path : {root + longestName, longestPath}) {
+        for (const bool exists : {false, true}) {
+            SCOPED_TRACE(path.size());
+            if (exists)
+                WriteBytes(path, "old content");
+            Save(path, "new");
+            EXPECT_EQ(ReadBytes(path), "new");
+            EXPECT_TRUE(DeleteFileA(path.c_str()));
+        }
+    }
+    EXPECT_EQ(m_folder.Names(), std::set<std::string>{});
+}
+
+// Replacing a file with other names would leave them the old content; it is written over in
+// place instead, through a temporary file elsewhere that goes afterwards.
+TEST_F(SaveFileWindows, AHardLinkedDestinationIsWrittenInPlace) {
+    const std::string other = m_folder / "other name.txt";
+    WriteBytes(m_strDestination, "a longer old content");
+    ASSERT_TRUE(CreateHardLinkA(other.c_str(), m_strDestination.c_str(), nullptr));
+    const ULONGLONG index = FileIndex(m_strDestination);
+    RecordCreatedFiles();
+    for (const std::string& content : {std::string("short"), std::string(3 << 20, 'x')}) {
+        Save(m_strDestination, content);
+        EXPECT_EQ(ReadBytes(other), content);
+        EXPECT_EQ(FileIndex(m_strDestination), index);
+    }
+    EXPECT_EQ(m_folder.Names(), (std::set<std::string>{"a.txt", "other name.txt"}));
+}
+
+// A folder that takes no new file: only the file may be written, where it stands. A new file
+// cannot be made there at all.
+TEST_F(SaveFileWindows, AFolderThatTakesNoNewFileHasItsFileWrittenInPlace) {
+    s_strRefusingFolder = L"\\" + m_folder.Path().filename().wstring() + L"\\";
+    g_systemCalls.createFileW = CreateOutsideTheRefusingFolder;
+    WriteBytes(m_strDestination, "old");
+    const ULONGLONG index = FileIndex(m_strDestination);
+    Save(m_strDestination, "new content");
+    EXPECT_EQ(ReadBytes(m_strDestination), "new content");
+    EXPECT_EQ(FileIndex(m_strDestination), index);
+
+    CSaveFile file;
+    EXPECT_FALSE(file.Open((m_folder / "new.txt").c_str()));
+    EXPECT_EQ(m_folder.Names(), std::set<std::string>{"a.txt"});
+}
+
+// The commit's steps, each failing in turn: the destination keeps its content, a missing one is
+// not created, and nothing else is left in its folder or the temporary folder.
+TEST_F(SaveFileWindows, AFailedCommitLeavesEverythingAsItWas) {
+    struct Case {
+        const char* step;
+        const char* oldContent; // null: no destination yet
+        bool hardLinked;
+        void (*inject)();
+    };
+    const Case cases[] = {
+        {"flush", "old", false, [] { FailAfter<&SystemCalls::flushFileBuffers>(0, ERROR_CRC); }},
+        {"keeping the temporary file", "old", false,
+         [] { FailAfter<&SystemCalls::setFileInformationByHandle>(0, ERROR_ACCESS_DENIED); }},
+        {"replace", "old", false,
+         [] { FailAfter<&SystemCalls::replaceFileW>(0, ERROR_UNABLE_TO_REMOVE_REPLACED); }},
+        {"replace after the original has moved aside", "old", false,
+         [] { g_systemCalls.replaceFileW = ReplaceHalfway; }},
+        {"move", nullptr, false, [] { FailAfter<&SystemCalls::moveFileExW>(0, ERROR_CRC); }},
+        {"reserving the size in place", "old", true,
+         [] { FailAfter<&SystemCalls::setEndOfFile>(0, ERROR_DISK_FULL); }},
+    };
+    const std::string other = m_folder / "other name.txt";
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.step);
+        if (test.oldContent)
+            WriteBytes(m_strDestination, test.oldContent);
+        if (test.hardLinked) {
+            ASSERT_TRUE(CreateHardLinkA(other.c_str(), m_strDestination.c_str(), nullptr));
+        }
+        const std::set<std::string> names = m_folder.Names();
+        RecordCreatedFiles();
+        {
+            CSaveFile file;
+            ASSERT_TRUE(file.Open(m_strDestination.c_str()));
+            file.Write("new content", 11);
+            test.inject();
+            try {
+                file.Commit();
+                ADD_FAILURE() << "the commit went through";
+            } catch (const CFileException& error) {
+                EXPECT_EQ(error.m_operation, CFileException::writing);
+                EXPECT_EQ(error.m_strFileName, m_strDestination.c_str());
+                EXPECT_FALSE(error.m_strReason.IsEmpty());
+            }
+        }
+        g_systemCalls = s_system;
+        EXPECT_EQ(m_folder.Names(), names);
+        if (test.oldContent) {
+            EXPECT_EQ(ReadBytes(m_strDestination), test.oldContent);
+        }
+        for (const std::wstring& path : s_created)
+            EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+        s_created.clear();
+        DeleteFileA(m_strDestination.c_str());
+        DeleteFileA(other.c_str());
+    }
+}
+} // namespace

@@ -1,0 +1,164 @@
+// The dialogs in the desktop's font, which stands in for the templates' dialog font: dialog units
+// follow from its metrics as Windows derives them, so the layout is exact in dialog units at any
+// font size, and every control's text fits its rectangle. CTest runs these at a scale factor of 2
+// as well.
+#include "ProgramFixture.h"
+
+#include "frame/Dialog.h"
+#include "frame/WindowStyles.h"
+#include "frame/qt/ResourceTable.h"
+#include "res/resource.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStyleOptionFrame>
+
+#include <algorithm>
+
+#include <tuple>
+
+namespace {
+
+// Windows' dialog base units of a font: the average width of the letters, rounded, and the
+// height.
+QSize BaseUnits(const QFont& font) {
+    const QFontMetrics metrics(font);
+    const int letters = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return QSize((letters / 26 + 1) / 2, metrics.height());
+}
+
+// Dialog units to pixels, rounded as MapDialogRect does.
+QRect PixelRect(const QSize& units, int x, int y, int width, int height) {
+    auto horizontal = [&units](int value) { return (value * units.width() + 2) / 4; };
+    auto vertical = [&units](int value) { return (value * units.height() + 4) / 8; };
+    return QRect(horizontal(x), vertical(y), horizontal(width), vertical(height));
+}
+
+QString WithoutMnemonic(QString text) {
+    return text.remove(QLatin1Char('&'));
+}
+
+// The part of a button that its label is drawn in.
+QRect LabelArea(QPushButton* button) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    if (button->autoDefault())
+        option.features |= QStyleOptionButton::AutoDefaultButton;
+    if (button->isDefault())
+        option.features |= QStyleOptionButton::DefaultButton;
+    return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+}
+
+void ExpectTextFits(QWidget* control, const char* templateText) {
+    const QFontMetrics metrics(control->font());
+    const std::string what = templateText;
+    if (auto* button = qobject_cast<QPushButton*>(control)) {
+        const QRect area = LabelArea(button);
+        EXPECT_LE(metrics.horizontalAdvance(WithoutMnemonic(button->text())), area.width()) << what;
+        EXPECT_LE(metrics.height(), area.height()) << what;
+    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.lineWidth =
+            edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+        const QRect area =
+            edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+        EXPECT_LE(metrics.height(), area.height()) << "an edit field";
+    } else if (auto* label = qobject_cast<QLabel*>(control); label && !label->text().isEmpty()) {
+        EXPECT_LE(metrics.horizontalAdvance(label->text()), label->width()) << what;
+        EXPECT_LE(metrics.height(), label->height()) << what;
+    } else if (label) {
+        EXPECT_EQ(label->size(), label->pixmap().deviceIndependentSize().toSize())
+            << "an icon shows whole, as Windows sizes an icon static to its icon";
+    }
+}
+
+// A static sits where its template puts it. An icon takes its icon's size; a text wider than
+// the template's rectangle takes the width of the text, but never reaches another control.
+void ExpectStaticPlaced(QLabel* label, const QRect& expected, const QList<QWidget*>& controls) {
+    const std::string what = label->text().toStdString();
+    EXPECT_EQ(label->pos(), expected.topLeft()) << what;
+    if (label->pixmap().isNull()) {
+        EXPECT_EQ(label->height(), expected.height()) << what;
+        const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
+        EXPECT_EQ(label->width(), std::max(expected.width(), textWidth)) << what;
+    }
+    for (QWidget* other : controls) {
+        if (other != label) {
+            EXPECT_FALSE(label->geometry().intersects(other->geometry()))
+                << what << " overlaps another control";
+        }
+    }
+}
+
+// The controls in template order: the dialog's first children.
+QList<QWidget*> Controls(QWidget* dialog, int count) {
+    return dialog->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).mid(0, count);
+}
+
+} // namespace
+
+// A template, and the desktop font's size in points (0 for the size the desktop has).
+using FontCase = std::tuple<UINT, int>;
+
+class DialogFontTest : public ::testing::TestWithParam<FontCase> {
+protected:
+    void SetUp() override {
+        m_desktopFont = QApplication::font();
+        if (const int size = std::get<1>(GetParam())) {
+            QFont font = m_desktopFont;
+            font.setPointSize(size);
+            QApplication::setFont(font);
+        }
+    }
+    void TearDown() override { QApplication::setFont(m_desktopFont); }
+
+private:
+    QFont m_desktopFont;
+};
+
+TEST_P(DialogFontTest, LayoutIsExactInDialogUnitsAndEveryTextFits) {
+    const DialogTemplate* dialogTemplate = FindDialogTemplate(std::get<0>(GetParam()));
+    ASSERT_NE(dialogTemplate, nullptr);
+    CDialog dialog(dialogTemplate->id);
+    WhenModalTitled(dialogTemplate->caption, [&](QWidget* window) {
+        const QFont desktopFont = QApplication::font();
+        EXPECT_EQ(window->font().family(), desktopFont.family());
+        EXPECT_EQ(window->font().pointSizeF(), desktopFont.pointSizeF());
+        const QSize units = BaseUnits(desktopFont);
+        EXPECT_EQ(window->size(),
+                  PixelRect(units, 0, 0, dialogTemplate->width, dialogTemplate->height).size());
+        const QList<QWidget*> controls = Controls(window, dialogTemplate->controlCount);
+        ASSERT_EQ(controls.size(), dialogTemplate->controlCount);
+        for (int index = 0; index < dialogTemplate->controlCount; ++index) {
+            const ControlTemplate& control = dialogTemplate->controls[index];
+            const QRect expected =
+                PixelRect(units, control.x, control.y, control.width, control.height);
+            QWidget* widget = controls[index];
+            if (auto* label = qobject_cast<QLabel*>(widget)) {
+                ExpectStaticPlaced(label, expected, controls);
+            } else {
+                EXPECT_EQ(widget->geometry(), expected) << control.text.text;
+            }
+            ExpectTextFits(widget, control.text.text);
+        }
+        qobject_cast<QDialog*>(window)->done(IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
+
+INSTANTIATE_TEST_SUITE_P(TemplatesAndSizes, DialogFontTest,
+                         ::testing::Combine(::testing::Values(IDD_CONVERTER, IDD_ABOUT),
+                                            ::testing::Values(0, 6, 11, 16, 24)),
+                         [](const auto& info) {
+                             const int size = std::get<1>(info.param);
+                             return std::string(std::get<0>(info.param) == IDD_ABOUT
+                                                    ? "About"
+                                                    : "Converter") +
+                                    (size ? std::to_string(size) + "Point" : "DesktopSize");
+                         });

@@ -1,0 +1,68 @@
+// The save dialog's create prompt with the GTK file chooser, which answers before our checks
+// run: No takes the user back to the chooser, and the converter dialog works afterwards.
+#include "XTest.h"
+
+#include "../ProgramFixture.h"
+
+#include "res/resource.h"
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+bool IsFileDialog(QWidget* widget) {
+    return qobject_cast<QFileDialog*>(widget) != nullptr;
+}
+bool IsMessageBox(QWidget* widget) {
+    return qobject_cast<QMessageBox*>(widget) != nullptr;
+}
+
+// Presses `key` in the GTK chooser once it has the focus.
+void PressInChooser(const char* key) {
+    ASSERT_TRUE(WaitForForeignWindowActive()) << "the GTK chooser never had the focus";
+    EXPECT_TRUE(Xdotool({QStringLiteral("key"), QString::fromLatin1(key)}));
+}
+
+} // namespace
+
+class GtkChooserTest : public ProgramTest {};
+
+TEST_F(GtkChooserTest, NoAtTheCreatePromptReturnsToTheChooserAndLeavesTheDialogUsable) {
+    const QString newFile = QString::fromStdString(PathOf("new.txt"));
+    RunProgram("vantrel", [&](QDialog* dialog) {
+        auto* source = Control<QLineEdit>(dialog, IDC_SOURCE);
+        auto* destination = Control<QLineEdit>(dialog, IDC_DESTINATION);
+        destination->setText(newFile);
+        QString asked;
+        QStringList reopenedOn;
+        WhenModal(IsFileDialog, [&](QWidget*) {
+            WhenModal(IsMessageBox, [&](QWidget* box) {
+                asked = qobject_cast<QMessageBox*>(box)->text();
+                WhenModal(IsFileDialog, [&](QWidget* again) {
+                    reopenedOn = qobject_cast<QFileDialog*>(again)->selectedFiles();
+                    PressInChooser("Escape");
+                });
+                qobject_cast<QMessageBox*>(box)->button(QMessageBox::No)->click();
+            });
+            PressInChooser("Return"); // Save, on the name the chooser opened with
+        });
+        Control<QPushButton>(dialog, IDC_BROWSE_DESTINATION)->click();
+        EXPECT_TRUE(asked.contains("Do you want to create it?")) << asked.toStdString();
+        EXPECT_EQ(reopenedOn.join(" ").toStdString(), newFile.toStdString());
+        EXPECT_EQ(destination->text(), newFile) << "cancelled, so the field is as it was";
+
+        // Typed keys and Esc reach the dialog again.
+        ASSERT_TRUE(WaitForXActive(dialog));
+        source->setFocus();
+        EXPECT_TRUE(Xdotool({"type", "x"}));
+        EXPECT_TRUE(WaitFor([source] { return source->text() == "x"; }));
+        EXPECT_TRUE(Xdotool({"key", "Escape"}));
+        if (!WaitFor([dialog] { return !dialog->isVisible(); })) {
+            ADD_FAILURE() << "Esc did not end the dialog";
+            dialog->close();
+        }
+    });
+}

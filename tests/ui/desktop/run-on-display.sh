@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Runs a test program on a virtual X display of its own, under a window manager that frames its
+# windows (openbox), with the GTK platform theme that desktops give Qt programs, so that the file
+# dialogs are the GTK chooser.
+# Usage: run-on-display.sh PROGRAM [ARGUMENT...]
+set -euo pipefail
+for tool in Xvfb openbox xdotool; do
+    command -v "$tool" >/dev/null || {
+        echo "run-on-display.sh: $tool is missing; scripts/require.sh gtk installs it" >&2
+        exit 1
+    }
+done
+
+scratch=$(mktemp -d)
+xvfb_pid= openbox_pid=
+finish() {
+    [ -z "$openbox_pid" ] || kill "$openbox_pid" 2>/dev/null || true
+    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$scratch"
+}
+trap finish EXIT
+
+# Xvfb writes the number of the display it found free.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+until [ -s "$scratch/display" ]; do
+    kill -0 "$xvfb_pid" 2>/dev/null || { echo "run-on-display.sh: Xvfb did not start" >&2; exit 1; }
+    sleep 0.1
+done
+export DISPLAY=:$(cat "$scratch/display")
+
+# The window manager is ready once it has named itself on the root window.
+HOME=$scratch openbox >/dev/null 2>&1 &
+openbox_pid=$!
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    kill -0 "$openbox_pid" 2>/dev/null || { echo "run-on-display.sh: openbox ended" >&2; exit 1; }
+    sleep 0.1
+done
+
+export QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME=gtk3
+# The chooser's recent files and caches stay in the scratch folder, not the user's home.
+export XDG_DATA_HOME=$scratch/data XDG_CACHE_HOME=$scratch/cache
+# GTK asks for the accessibility bus and a session bus, which a bare display lacks.
+export NO_AT_BRIDGE=1 GTK_A11Y=none
+"$@"
