@@ -68,7 +68,9 @@ private:
     // The destination, held while it is written in place; on Windows held against other
     // writers from Open to Commit in every case.
     std::intptr_t m_hTarget = hFileNull;
-    BOOL m_bInPlace = FALSE;      // Windows: completed elsewhere, then written over the destination
+#ifdef _WIN32
+    BOOL m_bInPlace = FALSE; // completed elsewhere, then written over the destination
+#endif
     ULONGLONG m_nWritten = 0;     // bytes written to the temporary file
     ULONGLONG m_nWrittenBack = 0; // of which the disk has been asked to write
 };
