@@ -1,11 +1,14 @@
-// Times both conversions through the real CMacroConverter on generated files, beside a plain
-// buffered copy of the text file, and reports each conversion's peak memory. Every measured step
-// runs in a child process of its own, so that generating the files counts for nothing.
+// Times both conversions through the real CMacroConverter on generated files, beside a copy of
+// the text as `cat big.txt > copy.txt` makes it, and reports each conversion's ratio to the copy
+// and its peak memory. Every measured step runs in a child process of its own, onto a destination
+// that exists already, in alternating rounds; the medians are reported.
 //
-//   vantrel_bench                  generates, measures and prints the report
-//   vantrel_bench --convert IN OUT one conversion (a child)
-//   vantrel_bench --copy IN OUT    one plain copy (a child)
+//   vantrel_bench [--workers N]             generates, measures and prints the report; N holds
+//                                           the conversions to N worker threads
+//   vantrel_bench --convert IN OUT WORKERS  one conversion (a child)
+//   vantrel_bench --copy IN OUT             one copy (a child)
 
+#include "convert/ConversionSizes.h"
 #include "convert/MacroConverter.h"
 #include "frame/WinThread.h"
 #include "frame/Wnd.h"
@@ -17,18 +20,20 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
+#include <sched.h>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-constexpr std::size_t RecordCount = 16 << 20;
-constexpr std::size_t BlockSize = 1 << 20;
-constexpr int Rounds = 3;
+constexpr std::size_t RecordCounts[] = {2 << 20, 16 << 20};
+constexpr std::size_t CopyBlock = 128 << 10; // what cat reads and writes at a time
+constexpr int Rounds = 5;
 
 class CPrintingWnd : public CWnd {
 public:
@@ -40,7 +45,9 @@ public:
     bool m_bShown = false;
 };
 
-int RunConversion(const char* input, const char* output) {
+int RunConversion(const char* input, const char* output, const char* workers) {
+    if (std::strcmp(workers, "all") != 0)
+        g_conversionSizes.workers = static_cast<unsigned>(std::stoul(workers));
     CPrintingWnd owner;
     CWinThread thread;
     thread.m_pMainWnd = &owner;
@@ -48,27 +55,27 @@ int RunConversion(const char* input, const char* output) {
     return owner.m_bShown ? 1 : 0;
 }
 
-// What the conversions are measured against: the same bytes through a buffer of the same size,
-// synced to the disk as the save file is.
+// What the conversions are measured against: the copy that `cat` makes onto a file that exists,
+// truncated and written in place, without a sync to the disk.
 int RunCopy(const char* input, const char* output) {
     const int in = ::open(input, O_RDONLY);
-    const int out = ::open(output, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    const int out = ::open(output, O_WRONLY | O_TRUNC);
     if (in < 0 || out < 0)
         return 1;
-    std::vector<char> buffer(BlockSize);
+    std::vector<char> buffer(CopyBlock);
     ssize_t count;
     while ((count = ::read(in, buffer.data(), buffer.size())) > 0)
         if (::write(out, buffer.data(), static_cast<size_t>(count)) != count)
             return 1;
-    return count == 0 && ::fsync(out) == 0 && ::close(out) == 0 ? 0 : 1;
+    return count == 0 && ::close(out) == 0 ? 0 : 1;
 }
 
-void GenerateMacro(const std::filesystem::path& path) {
+void GenerateMacro(const std::filesystem::path& path, std::size_t recordCount) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     std::fwrite("Zyl-KeyMacro\0\0\0\0", 1, 16, file);
     std::mt19937 random(2026);
-    std::vector<std::uint32_t> block(BlockSize / 4);
-    for (std::size_t written = 0; written < RecordCount; written += block.size()) {
+    std::vector<std::uint32_t> block(1 << 18);
+    for (std::size_t written = 0; written < recordCount; written += block.size()) {
         std::generate(block.begin(), block.end(), [&] { return random(); });
         std::fwrite(block.data(), 4, block.size(), file); // little-endian machine
     }
@@ -81,15 +88,16 @@ struct Measurement {
 };
 
 // Runs this program as a child for one step and measures it from outside.
-Measurement MeasureChild(const char* mode, const std::filesystem::path& input,
-                         const std::filesystem::path& output) {
-    std::filesystem::remove(output);
+Measurement MeasureChild(std::vector<std::string> arguments) {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe");
-    const char* arguments[] = {self.c_str(), mode, input.c_str(), output.c_str(), nullptr};
+    arguments.insert(arguments.begin(), self);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
     const auto start = std::chrono::steady_clock::now();
     pid_t child;
-    if (::posix_spawn(&child, self.c_str(), nullptr, nullptr, const_cast<char**>(arguments),
-                      environ) != 0) {
+    if (::posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
         std::perror("posix_spawn");
         std::exit(1);
     }
@@ -98,49 +106,78 @@ Measurement MeasureChild(const char* mode, const std::filesystem::path& input,
     ::wait4(child, &status, 0, &usage);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "%s %s failed\n", mode, input.c_str());
+        std::fprintf(stderr, "%s %s failed\n", argv[1], argv[2]);
         std::exit(1);
     }
     return {elapsed.count(), usage.ru_maxrss};
 }
 
-// The best of a few rounds: the least disturbed by whatever else the machine does.
-Measurement Best(const char* mode, const std::filesystem::path& input,
-                 const std::filesystem::path& output) {
-    Measurement best = MeasureChild(mode, input, output);
-    for (int round = 1; round < Rounds; ++round) {
-        const Measurement next = MeasureChild(mode, input, output);
-        best = {std::min(best.seconds, next.seconds),
-                std::max(best.peakKibibytes, next.peakKibibytes)};
+// The median time of the rounds, and the highest peak.
+struct Summary {
+    std::vector<Measurement> rounds;
+
+    double Seconds() const {
+        std::vector<double> seconds;
+        for (const Measurement& round : rounds)
+            seconds.push_back(round.seconds);
+        std::sort(seconds.begin(), seconds.end());
+        return seconds[seconds.size() / 2];
     }
-    return best;
+    double PeakMebibytes() const {
+        long peak = 0;
+        for (const Measurement& round : rounds)
+            peak = std::max(peak, round.peakKibibytes);
+        return static_cast<double>(peak) / 1024;
+    }
+};
+
+void Report(const char* name, const Summary& step, const Summary& copy, std::uintmax_t bytes) {
+    std::printf("  %-15s %7.3f s  %7.1f MB/s  %5.2fx copy  peak %6.1f MiB\n", name, step.Seconds(),
+                static_cast<double>(bytes) / step.Seconds() / 1e6, step.Seconds() / copy.Seconds(),
+                step.PeakMebibytes());
 }
 
-void Report(const char* name, const Measurement& step, const Measurement& copy,
-            std::uintmax_t bytes) {
-    std::printf("%-15s %7.3f s  %7.1f MB/s  %5.2fx copy  peak %6.1f MiB\n", name, step.seconds,
-                static_cast<double>(bytes) / step.seconds / 1e6, step.seconds / copy.seconds,
-                static_cast<double>(step.peakKibibytes) / 1024);
-}
-
-int Measure() {
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("vantrel-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directory(folder);
+void Measure(const std::filesystem::path& folder, std::size_t recordCount,
+             const std::string& workers) {
     const auto macro = folder / "macro.mac", text = folder / "macro.txt";
     const auto back = folder / "back.mac", copied = folder / "copy.txt";
-    GenerateMacro(macro);
-    const Measurement toText = Best("--convert", macro, text);
-    const Measurement copy = Best("--copy", text, copied);
-    const Measurement toMacro = Best("--convert", text, back);
-
-    const auto macroBytes = std::filesystem::file_size(macro);
+    GenerateMacro(macro, recordCount);
+    MeasureChild({"--convert", macro, text, workers});
+    // Every destination exists before it is measured, as `copy.txt` does for cat.
+    MeasureChild({"--convert", text, back, workers});
+    std::filesystem::copy_file(text, copied, std::filesystem::copy_options::overwrite_existing);
+    Summary copy, toText, toMacro;
+    for (int round = 0; round < Rounds; ++round) {
+        copy.rounds.push_back(MeasureChild({"--copy", text, copied}));
+        toText.rounds.push_back(MeasureChild({"--convert", macro, text, workers}));
+        toMacro.rounds.push_back(MeasureChild({"--convert", text, back, workers}));
+    }
     const auto textBytes = std::filesystem::file_size(text);
-    std::printf("%zu records: %ju bytes binary, %ju bytes text; best of %d rounds\n", RecordCount,
-                macroBytes, textBytes, Rounds);
+    std::printf("%zu Mi records: %ju bytes binary, %ju bytes text\n", recordCount >> 20,
+                std::filesystem::file_size(macro), textBytes);
     Report("copy text", copy, copy, textBytes);
     Report("binary -> text", toText, copy, textBytes);
     Report("text -> binary", toMacro, copy, textBytes);
+}
+
+unsigned UsableProcessors() {
+    cpu_set_t set;
+    return ::sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<unsigned>(CPU_COUNT(&set))
+                                                         : 0;
+}
+
+int MeasureAll(const std::string& workers) {
+    std::printf("%u processors (%u usable here), workers: %s; medians of %d alternating rounds\n"
+                "copy: read and write in blocks of %zu KiB onto the existing file, no sync (as "
+                "cat); conversions: onto an existing destination, synced and replaced\n",
+                std::thread::hardware_concurrency(), UsableProcessors(),
+                workers == "all" ? "one per processor but one" : workers.c_str(), Rounds,
+                CopyBlock >> 10);
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("vantrel-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directory(folder);
+    for (std::size_t recordCount : RecordCounts)
+        Measure(folder, recordCount, workers);
     std::filesystem::remove_all(folder);
     return 0;
 }
@@ -148,9 +185,14 @@ int Measure() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::strcmp(argv[1], "--convert") == 0)
-        return RunConversion(argv[2], argv[3]);
+    if (argc == 5 && std::strcmp(argv[1], "--convert") == 0)
+        return RunConversion(argv[2], argv[3], argv[4]);
     if (argc == 4 && std::strcmp(argv[1], "--copy") == 0)
         return RunCopy(argv[2], argv[3]);
-    return Measure();
+    if (argc == 3 && std::strcmp(argv[1], "--workers") == 0)
+        return MeasureAll(argv[2]);
+    if (argc == 1)
+        return MeasureAll("all");
+    std::fprintf(stderr, "usage: vantrel_bench [--workers N]\n");
+    return 2;
 }

@@ -1,20 +1,8 @@
 #include "convert/InputBuffer.h"
 
+#include "convert/MacroText.h"
+
 #include <algorithm>
-
-namespace {
-
-// Appends the bytes from `first` to `last` except the CRs.
-void AppendWithoutCarriageReturns(CString& line, const char* first, const char* last) {
-    while (first != last) {
-        const auto* cr = static_cast<const char*>(std::memchr(first, '\r', last - first));
-        const char* stop = cr ? cr : last;
-        line.Append(first, static_cast<std::size_t>(stop - first));
-        first = cr ? cr + 1 : last;
-    }
-}
-
-} // namespace
 
 CInputBuffer::CInputBuffer(Reader read, std::size_t capacity)
     : m_read(std::move(read)), m_buffer(capacity) {}
@@ -58,11 +46,8 @@ std::size_t CInputBuffer::ReadLine(CString& line) {
         const char* end = lf ? lf : last;
         // The content ends at a NUL: what follows is never looked at, so it is not kept either,
         // and a flood of NULs without a line end (a file of zeros, /dev/zero) takes no memory.
-        if (!contentEnded) {
-            const auto* nul = static_cast<const char*>(std::memchr(first, '\0', end - first));
-            AppendWithoutCarriageReturns(line, first, nul ? nul + 1 : end);
-            contentEnded = nul != nullptr;
-        }
+        if (!contentEnded)
+            contentEnded = AppendLineContent(line, first, end);
         if (lf) {
             m_nPosition = static_cast<std::size_t>(lf + 1 - m_buffer.data());
             break;

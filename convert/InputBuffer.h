@@ -53,6 +53,13 @@ public:
     // there are no more lines.
     std::size_t ReadLine(CString& line);
 
+    // The bytes read from the input and not yet consumed, for a reader that takes over from here.
+    std::string_view Unread() const {
+        return {m_buffer.data() + m_nPosition, m_nEnd - m_nPosition};
+    }
+    // True once the reader has come up short: the input has nothing more to give.
+    bool AtEnd() const { return m_bAtEnd; }
+
 private:
     std::string_view PeekAcrossBlocks(std::size_t count);
     std::size_t ReadAcrossBlocks(void* bytes, std::size_t count);

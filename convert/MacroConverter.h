@@ -8,7 +8,6 @@
 #include "frame/String.h"
 
 class CInputBuffer;
-class COutputBuffer;
 class CWnd;
 
 class CMacroConverter {
@@ -20,9 +19,10 @@ public:
 
 private:
     // Each direction returns FALSE when it has stopped at a fault it reported.
-    BOOL MacroToText(CInputBuffer& input, COutputBuffer& output);
-    BOOL TextToMacro(CInputBuffer& input, COutputBuffer& output);
+    BOOL MacroToText(CInputBuffer& input);
+    BOOL TextToMacro(CInputBuffer& input);
     void ShowError(const CString& text);
+    void ShowSyntaxError(const CString& line);
 
     CString m_strInputPath;
     CString m_strOutputPath;

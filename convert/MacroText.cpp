@@ -179,12 +179,6 @@ inline std::size_t TakeWrittenLine(const char* text, MacroRecord& record) {
 
 } // namespace
 
-std::size_t FormatLine(MacroRecord record, char* line) {
-    unsigned char bytes[4];
-    StoreLittleEndian(record, bytes);
-    return FormatLines(bytes, 1, line);
-}
-
 // Every line is a keyword and two five-digit halves: a key record's operands, or a T value's
 // digits above and below the low five. Both kinds are formatted the same way, without a branch.
 std::size_t FormatLines(const unsigned char* records, std::size_t count, char* lines) {
@@ -271,4 +265,47 @@ std::size_t ParseWrittenLines(std::string_view text, unsigned char* records, std
         line += length;
     }
     return static_cast<std::size_t>(line - text.data());
+}
+
+bool AppendLineContent(CString& line, const char* first, const char* last) {
+    const auto* nul = static_cast<const char*>(std::memchr(first, '\0', last - first));
+    const char* const stop = nul ? nul + 1 : last;
+    while (first != stop) {
+        const auto* cr = static_cast<const char*>(std::memchr(first, '\r', stop - first));
+        const char* const part = cr ? cr : stop;
+        line.Append(first, static_cast<std::size_t>(part - first));
+        first = cr ? cr + 1 : stop;
+    }
+    return nul != nullptr;
+}
+
+ParsedLines ParseLines(std::string_view text, unsigned char* records) {
+    ParsedLines parsed;
+    CString line;
+    const char* position = text.data();
+    const char* const end = text.data() + text.size();
+    while (position != end) {
+        std::size_t count;
+        position += ParseWrittenLines({position, static_cast<std::size_t>(end - position)},
+                                      records + 4 * parsed.count, count);
+        parsed.count += count;
+        if (position == end)
+            break;
+        const auto* lf = static_cast<const char*>(std::memchr(position, '\n', end - position));
+        line.Empty();
+        AppendLineContent(line, position, lf ? lf : end);
+        position = lf ? lf + 1 : end;
+        MacroRecord record;
+        if (line.IsEmpty()) {
+            parsed.end = LinesEnd::EmptyLine;
+            break;
+        }
+        if (!ParseLine(line, record)) {
+            parsed.end = LinesEnd::FaultyLine;
+            parsed.faultyLine = line;
+            break;
+        }
+        StoreLittleEndian(record, records + 4 * parsed.count++);
+    }
+    return parsed;
 }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "convert/MacroRecord.h"
+#include "frame/String.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,10 +20,6 @@
 // Room for the longest written line, "T 2147483647\r\n", and the bytes FormatLines may store
 // behind a shorter one.
 inline constexpr std::size_t MacroLineCapacity = 16;
-
-// Writes the line of `record`, CR LF included, to `line`, which has room for MacroLineCapacity
-// bytes; returns the line's length.
-std::size_t FormatLine(MacroRecord record, char* line);
 
 // Writes the lines of `count` little-endian records from `records`, CR LF included, to `lines`,
 // which has room for `count` times MacroLineCapacity bytes; returns the length of the lines.
@@ -56,3 +53,28 @@ inline constexpr std::size_t WrittenLineLookahead = 35;
 // fewer than WrittenLineLookahead bytes are left. Returns the length taken; `count` receives the
 // number of records.
 std::size_t ParseWrittenLines(std::string_view text, unsigned char* records, std::size_t& count);
+
+// Appends to `line` the content among the bytes from `first` to `last`, which hold no LF: every
+// byte but the CRs, up to the first NUL, which is kept and ends the content. True when it did.
+bool AppendLineContent(CString& line, const char* first, const char* last);
+
+// Where a run of lines ended: at the end of the text, at an empty line, or at a line in error.
+enum class LinesEnd { TextRead, EmptyLine, FaultyLine };
+
+struct ParsedLines {
+    std::size_t count = 0; // records stored
+    LinesEnd end = LinesEnd::TextRead;
+    CString faultyLine; // as read: CRs removed, the content up to its first NUL
+};
+
+// The most records that `textBytes` bytes of lines can give: a line that gives one holds at least
+// two bytes besides its LF.
+constexpr std::size_t MostRecordsOfLines(std::size_t textBytes) {
+    return (textBytes + 1) / 3;
+}
+
+// Reads the records of the lines of `text`, each ended by a LF but perhaps the last, into
+// `records`, which has room for MostRecordsOfLines(text.size()) of them, up to the first empty
+// line or line in error. Lines in the written form are taken where they stand, the others by
+// ParseLine.
+ParsedLines ParseLines(std::string_view text, unsigned char* records);

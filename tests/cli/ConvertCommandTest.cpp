@@ -202,6 +202,15 @@ TEST(ConvertCommand, StreamsStandardInputAndOutput) {
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"a.mac", "b.mac", "log"}));
 }
 
+// Standard output cannot be put back: a line in error leaves there what came before it, the
+// header and the records of the earlier lines, and nothing of what follows.
+TEST(ConvertCommand, StreamKeepsTheRecordsBeforeALineInError) {
+    const Outcome outcome = RunConverter({"-", "-"}, {text + "P 5\r\nT 1\r\n"});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.output, binary);
+    EXPECT_EQ(outcome.errors, "Error: Syntax error in line \"P 5\" !\n");
+}
+
 // '-' is named "standard input" or "standard output" in a message, and a system error is the
 // message naming the stream and the system's reason.
 TEST(ConvertCommand, StreamsAreNamedInMessages) {

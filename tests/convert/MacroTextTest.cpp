@@ -7,6 +7,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 using namespace std::string_literals;
 
@@ -95,20 +96,27 @@ INSTANTIATE_TEST_SUITE_P(
                                0x80000019},
                       LineCase{"P 5\0 7"s, std::nullopt}, LineCase{"\0\0"s, std::nullopt}));
 
+// The line FormatLines writes for `record` alone.
+std::string WrittenLine(MacroRecord record) {
+    unsigned char bytes[4];
+    StoreLittleEndian(record, bytes);
+    char line[MacroLineCapacity];
+    return {line, FormatLines(bytes, 1, line)};
+}
+
 struct FormatCase {
     MacroRecord record;
     const char* line;
 };
 
-class FormatLineTest : public ::testing::TestWithParam<FormatCase> {};
+class FormatLinesTest : public ::testing::TestWithParam<FormatCase> {};
 
-TEST_P(FormatLineTest, WritesCanonicalLine) {
-    char line[MacroLineCapacity];
-    EXPECT_EQ(std::string(line, FormatLine(GetParam().record, line)), GetParam().line);
+TEST_P(FormatLinesTest, WritesCanonicalLine) {
+    EXPECT_EQ(WrittenLine(GetParam().record), GetParam().line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Records, FormatLineTest,
+    Records, FormatLinesTest,
     ::testing::Values(FormatCase{P57, "P 5 7\r\n"}, FormatCase{0x00050007, "R 5 7\r\n"},
                       FormatCase{0x7F050007, "P 5 7\r\n"}, FormatCase{0x800000FA, "T 250\r\n"},
                       FormatCase{0x80000000, "T 0\r\n"}, FormatCase{0xFFFFFFFF, "T 2147483647\r\n"},
@@ -118,18 +126,31 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{0x000A0064, "R 10 100\r\n"}));
 
 // Reading back a written line gives the record again, its kind normalised to 0 or 1.
-TEST(FormatLineTest, ReadsBackEveryRecord) {
+TEST(FormatLinesTest, ReadsBackEveryRecord) {
     std::mt19937 random(7);
     for (int i = 0; i < 100000; ++i) {
         const MacroRecord record = random();
-        char line[MacroLineCapacity];
-        const std::size_t length = FormatLine(record, line);
-        ASSERT_EQ(std::string_view(line + length - 2, 2), "\r\n");
-        line[length - 2] = '\0';
+        std::string line = WrittenLine(record);
+        ASSERT_TRUE(line.ends_with("\r\n")) << line;
+        line.resize(line.size() - 2);
         MacroRecord back = 0;
-        ASSERT_TRUE(ParseLine(line, back)) << line;
+        ASSERT_TRUE(ParseLine(line.c_str(), back)) << line;
         ASSERT_EQ(back, NormalisedKind(record)) << line;
     }
+}
+
+// A batch of records of every length of number comes out as the plain formats print them.
+TEST(FormatLinesTest, AgreesWithPrintedFormats) {
+    std::mt19937 random(3);
+    std::vector<MacroRecord> records(100000);
+    std::vector<unsigned char> bytes(4 * records.size());
+    for (std::size_t index = 0; index != records.size(); ++index) {
+        records[index] = (random() & 0x80000000) | random() >> random() % 32;
+        StoreLittleEndian(records[index], &bytes[4 * index]);
+    }
+    std::string lines(records.size() * MacroLineCapacity, '\0');
+    lines.resize(FormatLines(bytes.data(), records.size(), lines.data()));
+    EXPECT_EQ(lines, PrintedText(records));
 }
 
 struct TokenCase {
@@ -201,8 +222,7 @@ void ExpectAgreement(const std::string& text) {
 TEST(ParseWrittenLinesTest, TakesEveryWrittenLine) {
     std::mt19937 random(11);
     for (int i = 0; i < 100000; ++i) {
-        char line[MacroLineCapacity];
-        const std::string text(line, FormatLine(random(), line));
+        const std::string text = WrittenLine(random());
         ASSERT_TRUE(WrittenRecord(text)) << text;
         ExpectAgreement(text);
     }
@@ -220,8 +240,7 @@ TEST(ParseWrittenLinesTest, AgreesWithGeneralRules) {
                              '\r', '\t', '\b', '\0', 'x', '\x80', '\n', '\v'};
     std::mt19937 random(5);
     for (int i = 0; i < 300000; ++i) {
-        char line[MacroLineCapacity];
-        std::string text(line, FormatLine(random(), line));
+        std::string text = WrittenLine(random());
         for (int change = random() % 3; change >= 0; --change) {
             const std::size_t at = random() % text.size();
             const char byte = alphabet[random() % sizeof alphabet];

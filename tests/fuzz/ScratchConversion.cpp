@@ -1,12 +1,14 @@
 #include "ScratchConversion.h"
 
 #include "FuzzCheck.h"
+#include "convert/ConversionSizes.h"
 #include "convert/MacroConverter.h"
 #include "tests/support/RecordingOwner.h"
 #include "tests/support/TempFolder.h"
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace {
@@ -29,6 +31,20 @@ std::string ReadFile(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+// Buffers and blocks of a few bytes, on up to two workers, chosen by the input so that a failure
+// comes back with it: their edges fall all over the inputs. Now and then the text is one block,
+// where the lines in the written form are read by the fast reader.
+ConversionSizes SizesFor(std::string_view input) {
+    const std::size_t seed = std::hash<std::string_view>{}(input);
+    ConversionSizes sizes;
+    sizes.inputBuffer = 16 + seed % 32;
+    sizes.recordBlock = 4 + (seed >> 5) % 32;
+    sizes.textBlock = (seed >> 10) % 4 == 0 ? sizes.textBlock : 1 + (seed >> 12) % 64;
+    sizes.slots = 1 + (seed >> 18) % 4;
+    sizes.workers = static_cast<unsigned>((seed >> 20) % 3);
+    return sizes;
+}
+
 } // namespace
 
 ConversionResult ConvertBytes(std::string_view input) {
@@ -41,6 +57,7 @@ ConversionResult ConvertBytes(std::string_view input) {
     WriteFile(source, input);
     WriteFile(destination, oldContent);
 
+    g_conversionSizes = SizesFor(input);
     CMacroConverter(source.c_str(), destination.c_str()).Convert();
 
     ConversionResult result;

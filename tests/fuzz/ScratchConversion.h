@@ -12,7 +12,8 @@ struct ConversionResult {
     std::string output;                // the destination's bytes afterwards
 };
 
-// Converts `input` into a destination that holds older content. Checks on the way that a
+// Converts `input` into a destination that holds older content, in buffers and blocks as small
+// as a few bytes. Checks on the way that a
 // success shows no box and a failure exactly one, with the error caption and icon, and leaves
 // the destination exactly as it was, and that no temporary file is left in the folder.
 ConversionResult ConvertBytes(std::string_view input);

@@ -62,8 +62,10 @@ void CheckRecord(const char* line, MacroRecord record) {
                               : !IsTRecord(record) && IsPressRecord(record) == (keyword == "P"));
     FUZZ_CHECK(IsTRecord(record) || (record & 0x7E000000) == 0);
 
+    unsigned char bytes[4];
+    StoreLittleEndian(record, bytes);
     char written[MacroLineCapacity + 1];
-    const std::size_t length = FormatLine(record, written);
+    const std::size_t length = FormatLines(bytes, 1, written);
     FUZZ_CHECK(length >= 2 && length <= MacroLineCapacity);
     FUZZ_CHECK(written[length - 2] == '\r' && written[length - 1] == '\n');
     written[length - 2] = '\0';

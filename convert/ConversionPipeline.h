@@ -1,0 +1,121 @@
+// CConversionPipeline: one conversion's stream, cut into blocks that worker threads convert while
+// the calling thread reads the input and writes the output (and converts too while the block it
+// is to write is not ready).
+//
+// The ordering rule: blocks are cut from the input one after the other, converted in any order,
+// and written in their order by the calling thread. The first block that does not let the
+// conversion go on decides the outcome exactly as one pass over the whole input would: a block
+// that finishes (an empty line) or fails (a line in error), a read that failed, or a conversion
+// that threw. Nothing behind that block is written, and no error behind it is raised.
+//
+// Every read and write happens on the calling thread, so the file exceptions they raise leave Run
+// there; an exception a worker meets (std::bad_alloc) is carried over and raised there too, when
+// its block's turn comes. An input that fits in one block is converted without starting a thread.
+#pragma once
+
+#include "convert/ConversionSizes.h"
+#include "frame/String.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+// Whether the conversion goes on after a block.
+enum class BlockEnd { Continues, Finishes, Fails };
+
+struct BlockResult {
+    std::size_t outputBytes = 0;
+    BlockEnd end = BlockEnd::Continues;
+    CString faultyLine; // the line in error of a block that fails
+};
+
+// What a direction of conversion does with blocks.
+struct BlockConversion {
+    // The length of the front of `bytes` made of whole units (records, lines); the rest is carried
+    // over to the next block. At the input's end, all of `bytes`. 0 when not one unit is whole.
+    std::size_t (*cut)(std::string_view bytes, bool inputEnded);
+    // The most output that `inputBytes` of input can give.
+    std::size_t (*outputCapacity)(std::size_t inputBytes);
+    // Converts the units of `input` into `output`, which has room for their output capacity.
+    BlockResult (*convert)(std::string_view input, char* output);
+    std::size_t blockBytes; // the input a block holds
+};
+
+class CConversionPipeline {
+public:
+    // Fills `buffer` with up to `count` bytes and returns how many: fewer only at the end.
+    using Reader = std::function<UINT(void* buffer, UINT count)>;
+    // Writes all `count` bytes, or raises.
+    using Writer = std::function<void(const void* bytes, UINT count)>;
+
+    enum class End {
+        Finished,    // the input ended, or a block finished: every block before was written
+        Failed,      // a block failed; FaultyLine() is its line
+        UnitTooLong, // a block holds no whole unit; UncutBytes() are its bytes
+    };
+
+    // `carriedCapacity` is the most that Run may be given as carried bytes.
+    CConversionPipeline(const BlockConversion& conversion, std::size_t carriedCapacity, Reader read,
+                        Writer write);
+    ~CConversionPipeline();
+    CConversionPipeline(const CConversionPipeline&) = delete;
+    CConversionPipeline& operator=(const CConversionPipeline&) = delete;
+
+    // Converts `carried`, bytes of the input already read, then the rest of the input, unless
+    // `inputEnded` says there is none. After UnitTooLong, Run may be called again with the bytes
+    // that follow the unit that was too long.
+    End Run(std::string_view carried, bool inputEnded);
+
+    const CString& FaultyLine() const { return m_strFaultyLine; }
+    std::string_view UncutBytes() const { return m_uncut; }
+
+private:
+    struct Slot {
+        std::unique_ptr<char[]> input;
+        std::unique_ptr<char[]> output;
+        std::size_t inputBytes = 0;
+        std::size_t cutBytes = 0;
+        bool bUncut = false;
+        bool bConverted = false; // guarded by m_mutex
+        BlockResult result;
+        std::exception_ptr failure; // a read that failed, or what the conversion threw
+    };
+
+    void ReadBlock();
+    void FillSlot(Slot& slot);
+    void Submit(Slot& slot);
+    void StartWorkers();
+    void Work();
+    void ConvertNextBlock(std::unique_lock<std::mutex>& lock);
+    void ConvertSlot(Slot& slot) const;
+    Slot& WaitForConversion(Slot& slot);
+
+    const BlockConversion m_conversion;
+    const std::size_t m_nInputCapacity;
+    Reader m_read;
+    Writer m_write;
+    std::vector<Slot> m_slots;
+
+    std::vector<char> m_carried; // the bytes Run was given
+    std::string_view m_carry;    // bytes read and not yet in a block
+    bool m_bInputEnded = false;  // the reader has come up short: asking again could block
+    bool m_bBlocksEnded = false; // no block follows the last one read
+    std::size_t m_nRead = 0;     // blocks read; block n is in slot n % slots
+    std::size_t m_nWritten = 0;  // blocks written
+    CString m_strFaultyLine;
+    std::string_view m_uncut;
+
+    std::mutex m_mutex;
+    std::condition_variable m_blockQueued;
+    std::condition_variable m_blockConverted;
+    std::size_t m_nTaken = 0; // blocks taken by workers; guarded by m_mutex
+    bool m_bStopping = false; // guarded by m_mutex
+    bool m_bWorkersStarted = false;
+    std::vector<std::thread> m_workers;
+};

@@ -1,0 +1,186 @@
+#include "ConversionSizesScope.h"
+
+#include "convert/ConversionPipeline.h"
+#include "frame/FileException.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <new>
+#include <string>
+
+namespace {
+
+// Lines copied in capitals, a conversion for the pipeline alone: the line "end" finishes, "bad"
+// fails and "throw" runs out of memory.
+BlockResult CapitalLines(std::string_view text, char* output) {
+    BlockResult result;
+    while (!text.empty()) {
+        const std::size_t length = std::min(text.find('\n'), text.size() - 1) + 1;
+        const std::string_view line = text.substr(0, text.find('\n'));
+        if (line == "end") {
+            result.end = BlockEnd::Finishes;
+            return result;
+        }
+        if (line == "bad") {
+            result.end = BlockEnd::Fails;
+            result.faultyLine = CString(line.data(), line.size());
+            return result;
+        }
+        if (line == "throw")
+            throw std::bad_alloc();
+        for (char byte : text.substr(0, length))
+            output[result.outputBytes++] = static_cast<char>(std::toupper(byte));
+        text.remove_prefix(length);
+    }
+    return result;
+}
+
+BlockConversion CapitalLinesIn(std::size_t blockBytes) {
+    return {
+        [](std::string_view text, bool inputEnded) -> std::size_t {
+            return inputEnded ? text.size() : text.rfind('\n') + 1;
+        },
+        [](std::size_t textBytes) { return textBytes; },
+        CapitalLines,
+        blockBytes,
+    };
+}
+
+// An input whose first `carried` bytes are handed to Run, the rest read as from a file, which
+// raises a read error when asked for any byte from `failsFrom` on.
+struct Source {
+    std::string bytes;
+    std::size_t carried = 0;
+    std::size_t failsFrom = std::string::npos;
+};
+
+// What came out, and how the run ended.
+struct Outcome {
+    std::string written;
+    std::string end;
+
+    friend bool operator==(const Outcome&, const Outcome&) = default;
+};
+
+void PrintTo(const Outcome& outcome, std::ostream* out) {
+    *out << ::testing::PrintToString(outcome.written) << " then "
+         << ::testing::PrintToString(outcome.end);
+}
+
+Outcome RunPipeline(const Source& source, std::size_t blockBytes, std::size_t slots,
+                    unsigned workers) {
+    ConversionSizes sizes;
+    sizes.slots = slots;
+    sizes.workers = workers;
+    CConversionPipeline::End end{};
+    CConversionSizesScope scope(sizes);
+    std::size_t offset = source.carried;
+    bool ended = false;
+    Outcome outcome;
+    CConversionPipeline pipeline(
+        CapitalLinesIn(blockBytes), source.carried,
+        [&](void* buffer, UINT count) -> UINT {
+            EXPECT_FALSE(ended) << "read again after the end";
+            if (offset + count > source.failsFrom)
+                throw CFileException(CFileException::reading, "in", "Input/output error");
+            const std::size_t part = std::min<std::size_t>(count, source.bytes.size() - offset);
+            source.bytes.copy(static_cast<char*>(buffer), part, offset);
+            offset += part;
+            ended = part < count;
+            return static_cast<UINT>(part);
+        },
+        [&](const void* bytes, UINT count) {
+            outcome.written.append(static_cast<const char*>(bytes), count);
+        });
+    try {
+        end = pipeline.Run(std::string_view(source.bytes).substr(0, source.carried),
+                           source.carried >= source.bytes.size());
+    } catch (const CFileException& error) {
+        outcome.end = "read error in " + std::string(error.m_strFileName);
+        return outcome;
+    } catch (const std::bad_alloc&) {
+        outcome.end = "out of memory";
+        return outcome;
+    }
+    if (end == CConversionPipeline::End::Failed)
+        outcome.end = "failed at " + std::string(pipeline.FaultyLine());
+    else if (end == CConversionPipeline::End::UnitTooLong)
+        outcome.end = "too long: " + std::string(pipeline.UncutBytes());
+    else
+        outcome.end = "finished";
+    return outcome;
+}
+
+struct PlainCase {
+    Source source;
+    Outcome outcome;
+};
+
+void PrintTo(const PlainCase& plainCase, std::ostream* out) {
+    *out << ::testing::PrintToString(plainCase.source.bytes);
+}
+
+class PlainPipelineTest : public ::testing::TestWithParam<PlainCase> {};
+
+// Blocks that hold the longest line: whatever the sizes, every block up to the first that stops
+// is written, in order, and nothing behind it.
+TEST_P(PlainPipelineTest, WritesBlocksInOrderUpToTheFirstThatStops) {
+    for (std::size_t blockBytes : {8, 13, 1000})
+        for (std::size_t slots : {1, 2, 5})
+            for (unsigned workers : {0, 1, 4})
+                EXPECT_EQ(RunPipeline(GetParam().source, blockBytes, slots, workers),
+                          GetParam().outcome)
+                    << "block " << blockBytes << ", slots " << slots << ", workers " << workers;
+}
+
+const std::string ManyLines = [] {
+    std::string lines;
+    for (char letter = 'a'; letter <= 'z'; ++letter)
+        lines += std::string(1 + letter % 5, letter) + "\n";
+    return lines;
+}();
+
+std::string Capitals(std::string text) {
+    for (char& byte : text)
+        byte = static_cast<char>(std::toupper(byte));
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, PlainPipelineTest,
+    ::testing::Values(PlainCase{{""}, {"", "finished"}},
+                      PlainCase{{"ab\ncd\nef"}, {"AB\nCD\nEF", "finished"}},
+                      PlainCase{{ManyLines}, {Capitals(ManyLines), "finished"}},
+                      PlainCase{{ManyLines, 5}, {Capitals(ManyLines), "finished"}},
+                      PlainCase{{ManyLines, ManyLines.size()}, {Capitals(ManyLines), "finished"}},
+                      PlainCase{{ManyLines + "end\n" + ManyLines + "throw\n"},
+                                {Capitals(ManyLines), "finished"}},
+                      PlainCase{{ManyLines + "bad\n" + ManyLines + "bad\n"},
+                                {Capitals(ManyLines), "failed at bad"}}));
+
+// Outcomes that depend on the blocks: a read error, memory running out, a line longer than a
+// block. Whatever the slots and workers, the outcome is that of one pass over the same blocks.
+TEST(PipelineTest, DecidesAsOnePassWould) {
+    const Source sources[] = {
+        {ManyLines + "throw\n" + ManyLines},
+        {ManyLines + "bad\n" + ManyLines + "throw\n"},
+        {ManyLines, 0, 40},
+        {ManyLines, 7, 40},
+        {ManyLines + "end\n" + ManyLines, 0, ManyLines.size() + 2},
+        {ManyLines + "end\n" + ManyLines, 0, ManyLines.size() + 20},
+        {"ab\n" + std::string(50, 'x') + "\ncd\n"},
+    };
+    for (const Source& source : sources)
+        for (std::size_t blockBytes : {1, 3, 8, 64}) {
+            const Outcome onePass = RunPipeline(source, blockBytes, 1, 0);
+            for (std::size_t slots : {2, 7})
+                for (unsigned workers : {1, 3})
+                    EXPECT_EQ(RunPipeline(source, blockBytes, slots, workers), onePass)
+                        << ::testing::PrintToString(source.bytes) << " in blocks of " << blockBytes
+                        << ", slots " << slots << ", workers " << workers;
+        }
+}
+
+} // namespace

@@ -1,0 +1,72 @@
+// Conversions in buffers and blocks of a few bytes, on no, few or many worker threads, so that
+// short inputs cross every edge: each must end exactly as it does in one block.
+#include "ConversionFixture.h"
+#include "ConversionSizesScope.h"
+
+#include <random>
+
+using namespace std::string_literals;
+
+namespace {
+
+std::vector<std::uint32_t> RandomRecords(std::size_t count) {
+    std::mt19937 random(9);
+    std::vector<std::uint32_t> records(count);
+    for (auto& record : records)
+        record = random() >> random() % 32 | (random() & 0x80000000);
+    return records;
+}
+
+struct SizesCase {
+    const char* name;
+    std::string input;
+};
+
+void PrintTo(const SizesCase& sizesCase, std::ostream* out) {
+    *out << sizesCase.name;
+}
+
+class ConversionSizesTest : public ConversionTest, public ::testing::WithParamInterface<SizesCase> {
+protected:
+    // The messages shown and what the destination, which held older bytes, holds afterwards.
+    std::pair<std::vector<ShownMessage>, std::string> Outcome() {
+        WriteFile("out", "the older destination\n");
+        auto messages = Convert(PathOf("in"), PathOf("out"));
+        EXPECT_EQ(FolderContent().size(), 2u);
+        return {messages, ReadFile("out")};
+    }
+};
+
+const ConversionSizes Sizes[] = {
+    {16, 4, 1, 1, 0},   {16, 5, 2, 2, 1},     {17, 8, 7, 3, 2},
+    {40, 12, 35, 4, 3}, {100, 64, 64, 16, 7}, {4096, 256, 1000, 5, 14},
+};
+
+TEST_P(ConversionSizesTest, EndsAsInOneBlock) {
+    WriteFile("in", GetParam().input);
+    const auto inOneBlock = Outcome();
+    for (const ConversionSizes& sizes : Sizes) {
+        CConversionSizesScope scope(sizes);
+        EXPECT_EQ(Outcome(), inOneBlock) << ::testing::PrintToString(sizes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, ConversionSizesTest,
+    ::testing::Values(
+        SizesCase{"Empty", ""},
+        SizesCase{"WrittenAndOtherLines",
+                  Repeated("P 5 7\r\n", 40) + "  T 9\r\nR 1 2\nP 1\r2 3\r\n" +
+                      Repeated("T 250\r\n", 40) + "\r\n" + Repeated("T 1\r\n", 10)},
+        SizesCase{"LaterLineInError",
+                  Repeated("T 250\r\n", 60) + "P 5 7 9\r\n" + Repeated("T 1\r\n", 10)},
+        SizesCase{"LongLine", "T" + std::string(300, ' ') + "5\r\n" + Repeated("P 1 2\r\n", 20)},
+        SizesCase{"LongLineInError", "T 1\n" + "P 5 "s + std::string(300, 'x') + "\nT 2\n"},
+        SizesCase{"LongLineOfCarriageReturns", "T 1\r\n" + std::string(300, '\r') + "\nT 2\r\n"},
+        SizesCase{"LongLineOfNuls", "T 1\n" + std::string(300, '\0') + "\nT 2\n"},
+        SizesCase{"LastLineWithoutLineEnd", Repeated("R 1 2\r\n", 30) + "T 7"},
+        SizesCase{"Records", MacroFile(RandomRecords(300), std::string(37, 'x')) + "\x01\x02"},
+        SizesCase{"ExtensionPastEnd", MacroFile({}, std::string(40, 'x')).substr(0, 50)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
