@@ -14,23 +14,14 @@ cmake --build "$build_dir" --parallel "$(nproc)"
 # Quiet and unattended: no debug channels, no offer to install Mono or Gecko, no crash dialog.
 export WINEPREFIX=$build_dir/wineprefix WINEARCH=win32 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
-xvfb_pid=
+source scripts/lib/xvfb.sh
 finish() {
     wineserver -k 2>/dev/null || true
-    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+    stop_xvfb
 }
 trap finish EXIT
-
-# The window tests need an X display; Xvfb writes the number of the one it found free.
-display_file=$build_dir/xvfb-display
-: >"$display_file"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
-xvfb_pid=$!
-until [ -s "$display_file" ]; do
-    kill -0 "$xvfb_pid" 2>/dev/null || { echo "test-windows.sh: Xvfb did not start" >&2; exit 1; }
-    sleep 0.1
-done
-export DISPLAY=:$(cat "$display_file")
+# The window tests need an X display.
+start_xvfb "$build_dir/xvfb-display"
 
 # A new prefix goes on setting itself up in the background after wineboot returns: wait for
 # that, so the tests start Wine afresh with these settings.

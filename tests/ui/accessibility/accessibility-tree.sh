@@ -14,27 +14,14 @@ if ! command -v Xvfb >/dev/null || ! command -v dbus-run-session >/dev/null ||
     exit 77
 fi
 
+source "$here/../../../scripts/lib/xvfb.sh"
 folder=$(mktemp -d)
-xvfb_pid=
-# The server is waited for, so that a run after this one does not start its own on this
-# display number while this server is still going away (its client then found no display).
 finish() {
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" || true
-    fi
+    stop_xvfb
     rm -rf "$folder"
 }
 trap finish EXIT
-
-# Xvfb writes the number of the display it found free.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$folder/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-until [ -s "$folder/display" ]; do
-    kill -0 "$xvfb_pid" 2>/dev/null || { echo "accessibility-tree.sh: Xvfb did not start" >&2; exit 1; }
-    sleep 0.1
-done
-export DISPLAY=:$(cat "$folder/display")
+start_xvfb "$folder/display"
 # The accessibility bus puts its socket here, apart from any other run's.
 export XDG_RUNTIME_DIR=$folder/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"

@@ -11,23 +11,16 @@ for tool in Xvfb openbox xdotool; do
     }
 done
 
+source "$(dirname "$(realpath "$0")")/../../../scripts/lib/xvfb.sh"
 scratch=$(mktemp -d)
-xvfb_pid= openbox_pid=
+openbox_pid=
 finish() {
     [ -z "$openbox_pid" ] || kill "$openbox_pid" 2>/dev/null || true
-    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+    stop_xvfb
     rm -rf "$scratch"
 }
 trap finish EXIT
-
-# Xvfb writes the number of the display it found free.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-until [ -s "$scratch/display" ]; do
-    kill -0 "$xvfb_pid" 2>/dev/null || { echo "run-on-display.sh: Xvfb did not start" >&2; exit 1; }
-    sleep 0.1
-done
-export DISPLAY=:$(cat "$scratch/display")
+start_xvfb "$scratch/display"
 
 # The window manager is ready once it has named itself on the root window.
 HOME=$scratch openbox >/dev/null 2>&1 &
