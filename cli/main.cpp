@@ -1,11 +1,15 @@
 // vantrel-convert: one conversion from the command line, exactly as the dialog's "&Src -> Dest"
 // runs it, with the failure messages on standard error instead of in message boxes.
 #include "convert/MacroConverter.h"
+#include "frame/StandardStreamNames.h"
 #include "frame/WinThread.h"
 #include "frame/Wnd.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,26 +22,37 @@ constexpr std::string_view usage =
 
 constexpr std::string_view help =
     "Converts a keyboard-macro file between its binary and its text form; SOURCE's content\n"
-    "chooses the direction, and DESTINATION is replaced only when the conversion succeeds.\n"
+    "chooses the direction.\n"
     "  binary: the 12 bytes \"Zyl-KeyMacro\", a header extension, then 4-byte records.\n"
     "  text:   one record a line, such as 'P 5 7' or 'T 250', up to the first empty line.\n"
-    "'-' as SOURCE reads standard input; '-' as DESTINATION writes standard output.\n";
-
-// The names by which the converter, which takes only paths, reaches the standard streams.
-constexpr const char* standardInput = "/dev/stdin";
-constexpr const char* standardOutput = "/dev/stdout";
+    "DESTINATION is replaced only when the conversion succeeds; a failure leaves it as it was.\n"
+    "'-' as SOURCE reads standard input. '-' as DESTINATION writes standard output as the\n"
+    "conversion goes: what was written there stays written when a later line fails, and the\n"
+    "exit status tells.\n"
+    "A failure prints one line, 'Error: ' and the message, and exits 1; a line break in a\n"
+    "path shows as \\n (a carriage return as \\r). Wrong usage exits 2.\n"
+    "  -h, --help     this help"
+#ifdef _WIN32
+    " (also /?)"
+#endif
+    "\n"
+    "  --version      the version\n"
+    "  --             ends the options\n";
 
 void Print(std::FILE* stream, std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stream);
 }
 
-// The owner of the converter's message boxes: each message becomes one line on standard error.
+// The owner of the converter's message boxes: each message becomes one line on standard error,
+// even when a path in it holds a line break.
 class CConsoleWindow : public CWnd {
 public:
     int MessageBoxA(const char* text, const char*, UINT) override {
-        Print(stderr, "Error: ");
-        Print(stderr, text); // a path or a line may hold '%': never a format
-        Print(stderr, "\n");
+        std::string line = "Error: ";
+        for (const char* at = text; *at; ++at) // a path or a line may hold '%': never a format
+            line += *at == '\n' ? "\\n" : *at == '\r' ? "\\r" : std::string(1, *at);
+        line += '\n';
+        Print(stderr, line);
         m_bFailureShown = TRUE;
         return IDOK;
     }
@@ -55,28 +70,56 @@ int UsageError(std::string_view problem, std::string_view argument) {
     return exitUsage;
 }
 
-const char* PathFor(const char* operand, const char* stream) {
-    return std::strcmp(operand, "-") == 0 ? stream : operand;
+// Help and version succeed only once they have reached standard output: a full disk or a
+// closed output fails them.
+int PrintInformation(std::string_view text) {
+    Print(stdout, text);
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return exitSuccess;
+    const int reason = errno;
+    Print(stderr, "vantrel-convert: Couldn't write standard output: ");
+    Print(stderr, std::strerror(reason));
+    Print(stderr, "\n");
+    return exitFailure;
+}
+
+bool AsksForHelp(std::string_view argument) {
+#ifdef _WIN32
+    if (argument == "/?")
+        return true;
+#endif
+    return argument == "-h" || argument == "--help";
+}
+
+// The name the converter opens for an operand: '-' names the standard stream; an operand that
+// happens to spell that name is a file in the current folder.
+std::string PathFor(std::string_view operand, std::string_view stream) {
+    if (operand == "-")
+        return std::string(stream);
+    if (operand == standardInputName || operand == standardOutputName)
+        return "./" + std::string(operand);
+    return std::string(operand);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<const char*> operands;
+#ifdef SIGPIPE
+    // A reader that went away is a write error like any other: one message and exit 1.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+    std::vector<std::string_view> operands;
     bool optionsEnded = false;
     for (int index = 1; index < argc; ++index) {
         const std::string_view argument = argv[index];
-        if (optionsEnded || argument == "-" || !argument.starts_with('-')) {
-            operands.push_back(argv[index]);
+        if (!optionsEnded && AsksForHelp(argument)) {
+            return PrintInformation(std::string(usage).append(help));
+        } else if (optionsEnded || argument == "-" || !argument.starts_with('-')) {
+            operands.push_back(argument);
         } else if (argument == "--") {
             optionsEnded = true;
-        } else if (argument == "--help") {
-            Print(stdout, usage);
-            Print(stdout, help);
-            return exitSuccess;
         } else if (argument == "--version") {
-            Print(stdout, "vantrel-convert " VANTREL_VERSION "\n");
-            return exitSuccess;
+            return PrintInformation("vantrel-convert " VANTREL_VERSION "\n");
         } else {
             return UsageError("unknown option ", argument);
         }
@@ -88,10 +131,12 @@ int main(int argc, char** argv) {
     if (operands.size() > 2)
         return UsageError("extra argument ", operands[2]);
 
+    MapStandardStreamNames();
     CWinThread thread;
     CConsoleWindow console;
     thread.m_pMainWnd = &console;
-    CMacroConverter(PathFor(operands[0], standardInput), PathFor(operands[1], standardOutput))
+    CMacroConverter(PathFor(operands[0], standardInputName).c_str(),
+                    PathFor(operands[1], standardOutputName).c_str())
         .Convert();
     return console.m_bFailureShown ? exitFailure : exitSuccess;
 }

@@ -6,8 +6,8 @@
 // Read and Seek raise CFileException on any other error. An open file closes on destruction.
 //
 // A path opened for reading must name a regular file: a FIFO or a device is refused, since one
-// may never end or, without a writer, look empty. A stream to read is handed over as a
-// descriptor the program holds (on POSIX /dev/stdin or /dev/fd/N).
+// may never end or, without a writer, look empty. A stream to read is handed over by a name
+// that frame/StandardStreamNames.h maps (on POSIX also /dev/stdin or /dev/fd/N).
 //
 // Share modes: a file opened with shareCompat or shareExclusive admits no second opener in this
 // program while it stays open, whatever path names it (the same path, a hard link, a symbolic

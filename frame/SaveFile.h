@@ -38,8 +38,9 @@
 //
 // A destination that is not a regular file (a terminal, a pipe, a device) cannot be replaced: it
 // is opened without blocking and written straight through; Commit then only flushes. So is a
-// path that names a stream the program already holds (on POSIX /dev/stdout or /dev/fd/N), even
-// when that stream is a redirected regular file: it is written where it stands, never replaced.
+// name of a stream the program already holds (frame/StandardStreamNames.h; on POSIX also
+// /dev/stdout or /dev/fd/N), even when that stream is a redirected regular file: it is written
+// where it stands, never replaced.
 //
 // GetFilePath() is the destination: write errors, and Commit's, raise CFileException naming it,
 // never the temporary file.
@@ -67,7 +68,9 @@ private:
     // The destination, held while it is written in place; on Windows held against other
     // writers from Open to Commit in every case.
     std::intptr_t m_hTarget = hFileNull;
-    BOOL m_bInPlace = FALSE;      // Windows: completed elsewhere, then written over the destination
+#ifdef _WIN32
+    BOOL m_bInPlace = FALSE; // completed elsewhere, then written over the destination
+#endif
     ULONGLONG m_nWritten = 0;     // bytes written to the temporary file
     ULONGLONG m_nWrittenBack = 0; // of which the disk has been asked to write
 };

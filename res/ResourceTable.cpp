@@ -1,9 +1,8 @@
 // The program's resources for the Qt backend: the dialog templates and strings expanded from
-// Resources.def, the icon's files (embedded from icons.qrc) and the help text.
+// Resources.def, and the icon's files (embedded from icons.qrc).
 #include "frame/qt/ResourceTable.h"
 
 #include "frame/WindowStyles.h"
-#include "res/HelpText.h"
 #include "res/resource.h"
 
 #include <iterator>
@@ -94,10 +93,6 @@ const char* FindString(UINT id) {
 
 const char* const* FindIconFiles(UINT id) {
     return id == IDI_MAIN ? mainIconFiles : nullptr;
-}
-
-const char* HelpText() {
-    return helpText;
 }
 
 const char* DesktopEntryName() {

@@ -15,7 +15,7 @@ declare -A max_len=([text_reader]=2048 [binary_reader]=1024 [conversion]=1024)
 targets=(text_reader binary_reader conversion)
 
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-    -DBUILD_TESTING=OFF -DVANTREL_FUZZ=ON >/dev/null
+    -DVANTREL_WERROR=ON -DBUILD_TESTING=OFF -DVANTREL_FUZZ=ON >/dev/null
 cmake --build "$build_dir" --parallel "$(nproc)" --target "${targets[@]/#/vantrel_fuzz_}"
 
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1

@@ -11,7 +11,11 @@ declare -A packages=(
     # wine with its fonts and the X libraries its display driver loads at run time
     [wine]="wine wine32:i386 fonts-wine libxrender1:i386 libxrandr2:i386 libxi6:i386 libxcursor1:i386 xvfb"
     [qt]="qt6-base-dev fonts-dejavu-core"
+    [clang]="clang"
     [fuzz]="clang libclang-rt-14-dev"
+    # CPack's Debian package (dpkg-shlibdeps finds its dependencies among the binaries that
+    # file picks out), lintian, the Windows zip and installer, and unzip for their check
+    [package]="dpkg-dev file lintian nsis zip unzip"
     # setfacl and setfattr, with which the tests give files access lists and attributes
     [attributes]="acl attr"
     # the desktop's own validators and databases, and man, that check the installed files

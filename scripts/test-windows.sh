@@ -8,7 +8,7 @@ scripts/require.sh mingw wine
 build_dir=$(realpath -m "${VANTREL_WIN32_BUILD_DIR:-build-win32}")
 
 cmake -S . -B "$build_dir" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-i686.cmake" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_WERROR=ON >/dev/null
 cmake --build "$build_dir" --parallel "$(nproc)"
 
 # Quiet and unattended: no debug channels, no offer to install Mono or Gecko, no crash dialog.

@@ -1,16 +1,42 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: natively, under Wine, each fuzz target briefly (a minute
-# in all; scripts/fuzz.sh SECONDS runs them longer), then the whole suite again under the sanitizers.
+# Builds everything and runs every test, as CI does: natively with GCC and again with clang++,
+# under Wine, the packages, each fuzz target briefly (a minute in all; scripts/fuzz.sh SECONDS
+# runs them longer), then the whole suite again under the sanitizers.
+# Usage: scripts/test.sh [--quick]
+#   --quick   the edit-build-test loop: the native GCC build and its tests, without the slow ones
+#             (label "slow": the fault tests of tests/faults).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+quick=false
+case "${1-}" in
+--quick) quick=true ;;
+"") ;;
+*) echo "Usage: scripts/test.sh [--quick]" >&2; exit 2 ;;
+esac
+
+# The user-interface tests run the Qt program off screen; a test that hangs fails.
+native_tests() {
+    QT_QPA_PLATFORM=offscreen ctest --test-dir "$1" --output-on-failure --parallel "$(nproc)" \
+        --timeout 600 "${@:2}"
+}
+
 scripts/build.sh
 # The desktop's tools check the installed files; the accessibility test reads the program as a
 # screen reader does; the file tests give files access lists and attributes; the desktop tests
 # bring their own X display, window manager and GTK file chooser.
 scripts/require.sh desktop a11y attributes gtk
-# The user-interface tests run the Qt program off screen; a test that hangs fails.
-QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure --parallel "$(nproc)" \
-    --timeout 600
+if $quick; then
+    native_tests build --label-exclude slow
+    echo "test.sh --quick: native tests only, the slow fault tests left out; scripts/test.sh" \
+        "runs everything" >&2
+    exit 0
+fi
+native_tests build
+scripts/require.sh clang
+VANTREL_BUILD_DIR=build-clang scripts/build.sh -DCMAKE_CXX_COMPILER=clang++
+native_tests build-clang
 scripts/test-windows.sh
+scripts/package.sh
+tests/package/check-packages.sh
 scripts/fuzz.sh 60
 scripts/test-sanitizers.sh

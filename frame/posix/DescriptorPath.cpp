@@ -1,9 +1,13 @@
 #include "frame/posix/DescriptorPath.h"
 
+#include "frame/StandardStreamNames.h"
+
 #include <charconv>
 #include <string_view>
 
 int DescriptorNamedBy(const char* path) {
+    if (const StandardStream mapped = MappedStandardStream(path); mapped != StandardStream::none)
+        return mapped == StandardStream::input ? 0 : 1;
     const std::string_view name(path);
     if (name == "/dev/stdin")
         return 0;

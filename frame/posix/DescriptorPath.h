@@ -1,7 +1,9 @@
-// Paths that name a descriptor this program already holds: /dev/stdin, /dev/stdout, /dev/stderr
-// and /dev/fd/N. The file classes duplicate that descriptor instead of opening the path again, so
-// a stream keeps its position and flags (an appending redirection goes on appending, a redirected
-// file is written where the shell left it, not replaced) and a socket works as well as a pipe.
+// Paths that name a descriptor this program already holds: /dev/stdin, /dev/stdout, /dev/stderr,
+// /dev/fd/N, and the standard streams' names once the program has mapped them
+// (frame/StandardStreamNames.h). The file classes duplicate that descriptor instead of opening
+// the path again, so a stream keeps its position and flags (an appending redirection goes on
+// appending, a redirected file is written where the shell left it, not replaced) and a socket
+// works as well as a pipe.
 #pragma once
 
 // The descriptor that `path` names, or -1 when it names none.

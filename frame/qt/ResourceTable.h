@@ -39,9 +39,6 @@ const char* FindString(UINT id);
 // The files of icon `id` at its sizes, ending in null; null when there is no such icon.
 const char* const* FindIconFiles(UINT id);
 
-// The program's help, shown for the help command.
-const char* HelpText();
-
 // The name of the program's desktop entry, without ".desktop": the desktop knows the program's
 // windows by it (their Wayland app id).
 const char* DesktopEntryName();

@@ -1,15 +1,16 @@
 #include "frame/windows/StandardStream.h"
 
-#include <cstring>
+#include "frame/StandardStreamNames.h"
 
 DWORD StandardStreamNamedBy(const char* path) {
-    if (std::strcmp(path, "/dev/stdin") == 0)
+    switch (MappedStandardStream(path)) {
+    case StandardStream::input:
         return STD_INPUT_HANDLE;
-    if (std::strcmp(path, "/dev/stdout") == 0)
+    case StandardStream::output:
         return STD_OUTPUT_HANDLE;
-    if (std::strcmp(path, "/dev/stderr") == 0)
-        return STD_ERROR_HANDLE;
-    return 0;
+    default:
+        return 0;
+    }
 }
 
 HANDLE DuplicateStandardStream(DWORD stream) {

@@ -1,6 +1,7 @@
-// The names by which code common to every system reaches the standard streams: /dev/stdin,
-// /dev/stdout and /dev/stderr. The file classes take over a copy of the stream's handle instead
-// of opening a path, so a redirected stream keeps its position and a pipe works like a file.
+// The standard streams behind the names that frame/StandardStreamNames.h maps: no path is
+// reserved until the program maps them. The file classes take over a copy of the stream's handle
+// instead of opening a path, so a redirected stream keeps its position and a pipe works like a
+// file.
 #pragma once
 
 #include <windows.h>

@@ -28,7 +28,7 @@ TEST(ConvertCommand, WrongUsageExitsWithTheUsageText) {
         {source},
         {source, destination, folder / "third"},
         {"--bogus", source, destination},
-        {source, destination, "-h"},
+        {source, destination, "-x"},
         {"--", source},
     };
     for (const auto& arguments : usages) {
@@ -41,17 +41,38 @@ TEST(ConvertCommand, WrongUsageExitsWithTheUsageText) {
 }
 
 TEST(ConvertCommand, HelpAndVersionGoToStandardOutput) {
-    const Outcome help = RunConverter({"--help"});
-    EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.output.starts_with(usageLine)) << help.output;
-    EXPECT_NE(help.output.find("Zyl-KeyMacro"), std::string::npos);
-    EXPECT_NE(help.output.find("'P 5 7'"), std::string::npos);
-    EXPECT_EQ(help.errors, "");
-
+    for (const char* option : {"--help", "-h"}) {
+        const Outcome help = RunConverter({option});
+        EXPECT_EQ(help.exitCode, 0) << option;
+        EXPECT_TRUE(help.output.starts_with(usageLine)) << help.output;
+        EXPECT_NE(help.output.find("Zyl-KeyMacro"), std::string::npos);
+        EXPECT_NE(help.output.find("'P 5 7'"), std::string::npos);
+        EXPECT_EQ(help.errors, "");
+    }
     const Outcome version = RunConverter({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.output, "vantrel-convert 1.0.1\n");
     EXPECT_EQ(version.errors, "");
+}
+
+// Help or version that cannot reach standard output fail, saying why in one line.
+TEST(ConvertCommand, HelpAndVersionFailWhenTheOutputCannotBeWritten) {
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    const std::pair<ChildStreams, const char*> outputs[] = {
+        {{.outputDescriptor = full}, "No space left on device"},
+        {{.outputClosed = true}, "Bad file descriptor"},
+    };
+    for (const auto& [streams, reason] : outputs) {
+        for (const char* option : {"--help", "-h", "--version"}) {
+            const Outcome outcome = RunConverter({option}, streams);
+            EXPECT_EQ(outcome.exitCode, 1) << option << ", " << reason;
+            EXPECT_EQ(outcome.errors,
+                      std::string("vantrel-convert: Couldn't write standard output: ") + reason +
+                          "\n");
+        }
+    }
+    ::close(full);
 }
 
 TEST(ConvertCommand, ConvertsBothWaysSilently) {
@@ -120,14 +141,19 @@ TEST(ConvertCommand, EachFailurePrintsOneLineAndLeavesTheDestination) {
     }
 }
 
-// Paths and lines may hold any byte but CR and LF; they are printed as they are, and a '%' in
-// them is never taken for a format.
+// Paths and lines may hold any byte; they are printed as they are, but for a line break in a
+// path, shown as \n or \r so that the message stays one line. A '%' is never taken for a format.
 TEST(ConvertCommand, MessagesCarryTheBytesAsTheyAre) {
     TempFolder folder;
     const std::string source = folder / "caf\xe9 100%s%n%%.txt";
     const Outcome missing = RunConverter({source, folder / "out"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.errors, "Error: Source File " + source + " not found !\n");
+
+    const Outcome twoLines = RunConverter({folder / "two\nlines\r.txt", folder / "out"});
+    EXPECT_EQ(twoLines.exitCode, 1);
+    EXPECT_EQ(twoLines.errors,
+              "Error: Source File " + (folder / "two\\nlines\\r.txt") + " not found !\n");
 
     const Outcome badLine = RunConverter({"-", folder / "out"}, {"P 1 2\r\nP %s%n \xff\xfe\r\n"});
     EXPECT_EQ(badLine.exitCode, 1);
@@ -185,16 +211,50 @@ TEST(ConvertCommand, StreamKeepsTheRecordsBeforeALineInError) {
     EXPECT_EQ(outcome.errors, "Error: Syntax error in line \"P 5\" !\n");
 }
 
-// A system error (here a full disk behind standard output) is one message naming the file and
-// the system's reason.
-TEST(ConvertCommand, WriteErrorIsReportedWithTheSystemsReason) {
+// '-' is named "standard input" or "standard output" in a message, and a system error is the
+// message naming the stream and the system's reason.
+TEST(ConvertCommand, StreamsAreNamedInMessages) {
+    TempFolder folder;
     const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(full, 0);
-    const Outcome outcome = RunConverter({"-", "-"}, {text, full});
+    const int aFolder = ::open(folder.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int brokenPipe[2];
+    ASSERT_EQ(::pipe2(brokenPipe, O_CLOEXEC), 0);
+    ::close(brokenPipe[0]);
+    const std::pair<ChildStreams, const char*> cases[] = {
+        {{.input = text, .outputDescriptor = full},
+         "Couldn't write File standard output: No space left on device !"},
+        {{.input = text, .outputDescriptor = brokenPipe[1]},
+         "Couldn't write File standard output: Broken pipe !"},
+        {{.inputDescriptor = aFolder}, "Source File standard input not found !"},
+    };
+    for (const auto& [streams, message] : cases) {
+        const Outcome outcome = RunConverter({"-", "-"}, streams);
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_EQ(outcome.errors, "Error: " + std::string(message) + "\n");
+    }
     ::close(full);
-    EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_EQ(outcome.errors,
-              "Error: Couldn't write File /dev/stdout: No space left on device !\n");
+    ::close(aFolder);
+    ::close(brokenPipe[1]);
+}
+
+// Only '-' names a stream: an operand that spells a stream's name is a file in the current folder.
+TEST(ConvertCommand, AFileMayBearAStreamsName) {
+    TempFolder folder;
+    WriteBytes(folder / "a.txt", text);
+    const ChildStreams inFolder{.folder = folder.Path()};
+    const Outcome missing = RunConverter({"standard input", "-"}, inFolder);
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.errors, "Error: Source File ./standard input not found !\n");
+
+    const Outcome toFile = RunConverter({"a.txt", "standard output"}, inFolder);
+    EXPECT_EQ(toFile.exitCode, 0) << toFile.errors;
+    EXPECT_EQ(toFile.output, "");
+    EXPECT_EQ(ReadBytes(folder / "standard output"), binary);
+
+    WriteBytes(folder / "standard input", text);
+    const Outcome fromFile = RunConverter({"standard input", "-"}, inFolder);
+    EXPECT_EQ(fromFile.exitCode, 0) << fromFile.errors;
+    EXPECT_EQ(fromFile.output, binary);
 }
 
 } // namespace

@@ -97,7 +97,7 @@ TEST_P(CrashTest, KilledConversionLeavesTheOldOrTheNewDestination) {
     EXPECT_TRUE(ReadBytes(source) == Macro().*way.sourceForm);
     // The one moment a kill can leave a file is between naming the complete output and renaming
     // it over the destination: two system calls. Whatever else it is, nothing partial is left.
-    const std::string hiddenPrefix = "." + std::string(way.destination) + ".";
+    const std::string hiddenPrefix = std::string(".").append(way.destination).append(".");
     for (const std::string& name : folder.Names())
         EXPECT_TRUE(name == way.source || name == way.destination ||
                     (name.starts_with(hiddenPrefix) && ReadBytes(folder / name) == newContent))

@@ -23,7 +23,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     EXPECT_EQ(::write(input[1], streams.input.data(), streams.input.size()),
               ssize_t(streams.input.size()));
     ::close(input[1]);
-    if (streams.outputDescriptor < 0) {
+    if (streams.outputDescriptor < 0 && !streams.outputClosed) {
         EXPECT_EQ(::pipe2(output, O_CLOEXEC), 0);
         m_output = output[0];
         ::fcntl(m_output, F_SETFL, O_NONBLOCK);
@@ -31,10 +31,16 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
     posix_spawn_file_actions_adddup2(
-        &actions, streams.outputDescriptor >= 0 ? streams.outputDescriptor : output[1], 1);
+        &actions, streams.inputDescriptor >= 0 ? streams.inputDescriptor : input[0], 0);
+    if (streams.outputClosed)
+        posix_spawn_file_actions_addclose(&actions, 1);
+    else
+        posix_spawn_file_actions_adddup2(
+            &actions, streams.outputDescriptor >= 0 ? streams.outputDescriptor : output[1], 1);
     posix_spawn_file_actions_adddup2(&actions, m_errors, 2);
+    if (!streams.folder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, streams.folder.c_str());
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));

@@ -10,8 +10,11 @@
 #include <vector>
 
 struct ChildStreams {
-    std::string input;         // what standard input holds, at most a pipe's capacity
+    std::string input = "";    // what standard input holds, at most a pipe's capacity
     int outputDescriptor = -1; // standard output; else a pipe read into Outcome::output
+    int inputDescriptor = -1;  // standard input instead of the pipe holding `input`
+    bool outputClosed = false; // started with no standard output at all
+    std::string folder = "";   // the working folder; this process's when empty
 };
 
 class ChildProcess {

@@ -1,24 +1,15 @@
 // vantrel-convert ended part-way on Windows, killed or interrupted from its console, leaves the
 // destination as it was and no temporary file beside it.
+#include "tests/support/ConverterPathWindows.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
-#include <algorithm>
 #include <string>
 
 namespace {
-
-// The tool as the build wrote it, named for the Windows side: Wine shows the root as Z:.
-std::string ConverterPath() {
-    std::string path = VANTREL_CONVERT_PATH;
-    if (path.front() == '/')
-        path.insert(0, "Z:");
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return path;
-}
 
 // The size of the file in `folder` that is not one of `known`: the conversion's temporary file,
 // or -1 while there is none. The directory's own record is read, since a file that is to be

@@ -1,6 +1,7 @@
 // CFile on Windows: the ends of files that are not on a disk, and the system's reasons for a
 // failed read or write.
 #include "frame/File.h"
+#include "frame/StandardStreamNames.h"
 
 #include "tests/support/TempFolder.h"
 #include "tests/support/WindowsSystemCallFaults.h"
@@ -43,6 +44,18 @@ TEST_F(FileWindows, ADeviceOrAPipeIsNoFileToRead) {
     CloseHandle(server);
 }
 
+// Names of Unix streams are ordinary paths here: none is reserved, so neither reaches this
+// program's own streams.
+TEST_F(FileWindows, UnixStreamNamesAreOrdinaryPaths) {
+    MapStandardStreamNames();
+    for (const char* path : {"/dev/stdin", "/dev/stdout", "/dev/fd/0"}) {
+        CFile file;
+        CFileException error(CFileException::writing, "", "");
+        EXPECT_FALSE(file.Open(path, CFile::modeRead, &error)) << path;
+        EXPECT_EQ(error.m_strFileName, path);
+    }
+}
+
 // A pipe reaches the converter as standard input; a pipe named as a path is refused above.
 TEST_F(FileWindows, APipeEndsWhenItsWriterClosesAndCannotSeek) {
     const char* name = "\\\\.\\pipe\\vantrel-file-test";
@@ -53,8 +66,9 @@ TEST_F(FileWindows, APipeEndsWhenItsWriterClosesAndCannotSeek) {
     ASSERT_NE(client, INVALID_HANDLE_VALUE);
     const HANDLE standardInput = GetStdHandle(STD_INPUT_HANDLE);
     SetStdHandle(STD_INPUT_HANDLE, client);
+    MapStandardStreamNames();
     CFile file;
-    const BOOL opened = file.Open("/dev/stdin", CFile::modeRead);
+    const BOOL opened = file.Open(standardInputName, CFile::modeRead);
     SetStdHandle(STD_INPUT_HANDLE, standardInput);
     CloseHandle(client);
     ASSERT_TRUE(opened);

@@ -1,0 +1,110 @@
+// vantrel-convert.exe started as a command prompt starts it: /? for help, '-' reaching the
+// standard handles themselves, and Unix names of streams that are only paths here.
+#include "tests/support/ConverterPathWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+    DWORD exitCode;
+    std::string output;
+    std::string errors;
+};
+
+std::string ReadToEnd(HANDLE pipe) {
+    std::string bytes;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        bytes.append(buffer, got);
+    return bytes;
+}
+
+// Runs the tool with `input` waiting on its standard input and reads its two outputs back; when
+// `readerGone`, its standard output is a pipe whose reading end is already closed.
+Outcome RunConverter(const std::vector<std::string>& arguments, const std::string& input = "",
+                     bool readerGone = false) {
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    HANDLE inputRead, inputWrite, outputRead, outputWrite, errorsRead, errorsWrite;
+    EXPECT_TRUE(CreatePipe(&inputRead, &inputWrite, &inherited, 65536));
+    EXPECT_TRUE(CreatePipe(&outputRead, &outputWrite, &inherited, 65536));
+    EXPECT_TRUE(CreatePipe(&errorsRead, &errorsWrite, &inherited, 65536));
+    for (HANDLE ours : {inputWrite, outputRead, errorsRead})
+        SetHandleInformation(ours, HANDLE_FLAG_INHERIT, 0);
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(inputWrite, input.data(), DWORD(input.size()), &written, nullptr));
+    CloseHandle(inputWrite);
+    if (readerGone)
+        CloseHandle(outputRead);
+
+    const std::string program = ConverterPath();
+    std::string commandLine = "vantrel-convert";
+    for (const std::string& argument : arguments)
+        commandLine += " \"" + argument + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = inputRead;
+    startup.hStdOutput = outputWrite;
+    startup.hStdError = errorsWrite;
+    PROCESS_INFORMATION process{};
+    EXPECT_TRUE(CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
+                               nullptr, nullptr, &startup, &process));
+    for (HANDLE theirs : {inputRead, outputWrite, errorsWrite})
+        CloseHandle(theirs);
+
+    Outcome outcome{1000, readerGone ? "" : ReadToEnd(outputRead), ReadToEnd(errorsRead)};
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
+    GetExitCodeProcess(process.hProcess, &outcome.exitCode);
+    for (HANDLE handle : {process.hProcess, process.hThread, errorsRead})
+        CloseHandle(handle);
+    if (!readerGone)
+        CloseHandle(outputRead);
+    return outcome;
+}
+
+const std::string usageLine = "Usage: vantrel-convert [--help] [--version] SOURCE DESTINATION\r\n";
+
+TEST(ConvertCommand, SlashQuestionMarkAndDashHShowTheHelp) {
+    for (const char* option : {"/?", "-h", "--help"}) {
+        const Outcome help = RunConverter({option});
+        EXPECT_EQ(help.exitCode, 0u) << option;
+        EXPECT_TRUE(help.output.starts_with(usageLine)) << help.output;
+        EXPECT_NE(help.output.find("(also /?)"), std::string::npos) << help.output;
+        EXPECT_EQ(help.errors, "");
+    }
+}
+
+TEST(ConvertCommand, DashesAreTheStandardHandles) {
+    const Outcome converted = RunConverter({"-", "-"}, "P 5 7\r\nT 250\r\n");
+    EXPECT_EQ(converted.exitCode, 0u) << converted.errors;
+    EXPECT_EQ(converted.output,
+              std::string("Zyl-KeyMacro\0\0\0\0\x07\x00\x05\x01\xfa\x00\x00\x80", 24));
+
+    const Outcome readerGone = RunConverter({"-", "-"}, "P 5 7\r\n", true);
+    EXPECT_EQ(readerGone.exitCode, 1u);
+    EXPECT_TRUE(readerGone.errors.starts_with("Error: Couldn't write File standard output: "))
+        << readerGone.errors;
+}
+
+// No path is reserved: these name no stream, and a conversion reading them finds no file.
+TEST(ConvertCommand, UnixStreamNamesArePaths) {
+    const std::pair<const char*, const char*> sources[] = {
+        {"/dev/stdin", "/dev/stdin"},
+        {"standard input", "./standard input"}, // shown as the file in the current folder
+    };
+    for (const auto& [source, shown] : sources) {
+        const Outcome outcome = RunConverter({source, "-"}, "P 5 7\r\n");
+        EXPECT_EQ(outcome.exitCode, 1u) << source;
+        EXPECT_EQ(outcome.output, "");
+        EXPECT_EQ(outcome.errors, std::string("Error: Source File ") + shown + " not found !\r\n");
+    }
+}
+
+} // namespace
