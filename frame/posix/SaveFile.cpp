@@ -147,8 +147,10 @@ int Reserve(int descriptor, off_t size) {
     if (size <= status.st_size)
         return 0;
     const int reason = ::posix_fallocate(descriptor, status.st_size, size - status.st_size);
-    if (reason != 0)
-        ::ftruncate(descriptor, status.st_size);
+    if (reason != 0) {
+        // The reservation's failure is the one to report, whether or not the length comes back.
+        [[maybe_unused]] const int restored = ::ftruncate(descriptor, status.st_size);
+    }
     return reason;
 }
 

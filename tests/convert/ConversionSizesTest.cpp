@@ -5,8 +5,6 @@
 
 #include <random>
 
-using namespace std::string_literals;
-
 namespace {
 
 std::vector<std::uint32_t> RandomRecords(std::size_t count) {
@@ -60,10 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Repeated("T 250\r\n", 40) + "\r\n" + Repeated("T 1\r\n", 10)},
         SizesCase{"LaterLineInError",
                   Repeated("T 250\r\n", 60) + "P 5 7 9\r\n" + Repeated("T 1\r\n", 10)},
-        SizesCase{"LongLine", "T" + std::string(300, ' ') + "5\r\n" + Repeated("P 1 2\r\n", 20)},
-        SizesCase{"LongLineInError", "T 1\n" + "P 5 "s + std::string(300, 'x') + "\nT 2\n"},
-        SizesCase{"LongLineOfCarriageReturns", "T 1\r\n" + std::string(300, '\r') + "\nT 2\r\n"},
-        SizesCase{"LongLineOfNuls", "T 1\n" + std::string(300, '\0') + "\nT 2\n"},
+        SizesCase{"LongLine",
+                  std::string("T").append(300, ' ') + "5\r\n" + Repeated("P 1 2\r\n", 20)},
+        SizesCase{"LongLineInError", std::string("T 1\nP 5 ").append(300, 'x') + "\nT 2\n"},
+        SizesCase{"LongLineOfCarriageReturns",
+                  std::string("T 1\r\n").append(300, '\r') + "\nT 2\r\n"},
+        SizesCase{"LongLineOfNuls", std::string("T 1\n").append(300, '\0') + "\nT 2\n"},
         SizesCase{"LastLineWithoutLineEnd", Repeated("R 1 2\r\n", 30) + "T 7"},
         SizesCase{"Records", MacroFile(RandomRecords(300), std::string(37, 'x')) + "\x01\x02"},
         SizesCase{"ExtensionPastEnd", MacroFile({}, std::string(40, 'x')).substr(0, 50)}),
