@@ -1,28 +1,37 @@
 # shellcheck shell=bash
 # A virtual X display of the sourcing script's own, for the scripts and tests that show windows.
-# start_xvfb FILE starts the server, which writes the number of the display it found free into
-# FILE, and exports DISPLAY once it has; the script's own clean-up calls stop_xvfb, so that one
-# exit trap still removes everything else the script made.
+# start_xvfb FILE starts the server, which writes its display number into FILE once it takes
+# clients, and exports DISPLAY; the script's own clean-up calls stop_xvfb, so that one exit trap
+# still removes everything else the script made.
 xvfb_pid=
 
+# The number is drawn at random rather than taken as the first free one: a server that another run
+# is shutting down removes its socket late, and a new server on the number it freed then has
+# clients that find no display.
 start_xvfb() {
-    local display_file=$1
-    : >"$display_file"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
-    xvfb_pid=$!
-    until [ -s "$display_file" ]; do
-        if ! kill -0 "$xvfb_pid" 2>/dev/null; then
-            echo "$(basename "$0"): Xvfb did not start" >&2
-            exit 1
+    local display_file=$1 number
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+        number=$((RANDOM % 900 + 100))
+        [ -e "/tmp/.X$number-lock" ] && continue
+        : >"$display_file"
+        Xvfb ":$number" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" \
+            >/dev/null 2>&1 &
+        xvfb_pid=$!
+        until [ -s "$display_file" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; do
+            sleep 0.1
+        done
+        if [ -s "$display_file" ]; then
+            export DISPLAY=":$number"
+            return 0
         fi
-        sleep 0.1
+        wait "$xvfb_pid" 2>/dev/null || true # the number was taken meanwhile: draw another
+        xvfb_pid=
     done
-    DISPLAY=:$(<"$display_file")
-    export DISPLAY
+    echo "$(basename "$0"): Xvfb did not start" >&2
+    exit 1
 }
 
-# The server is waited for, so that a run after this one does not start its own on this display
-# number while this server is still going away (its client then found no display).
+# The server is waited for, so that nothing of it is left when the script ends.
 stop_xvfb() {
     [ -n "$xvfb_pid" ] || return 0
     kill "$xvfb_pid" 2>/dev/null || true
