@@ -22,13 +22,13 @@ unsigned WorkerCount() {
 // written stay unused, so room for the most that a block could give costs nothing until it does.
 CConversionPipeline::CConversionPipeline(const BlockConversion& conversion,
                                          std::size_t carriedCapacity, Reader read, Writer write)
-    : m_conversion(conversion), m_nInputCapacity(std::max(conversion.blockBytes, carriedCapacity)),
-      m_read(std::move(read)), m_write(std::move(write)),
+    : m_conversion(conversion), m_read(std::move(read)), m_write(std::move(write)),
       m_slots(std::max<std::size_t>(1, g_conversionSizes.slots)) {
+    const std::size_t inputCapacity = std::max(conversion.blockBytes, carriedCapacity);
     for (Slot& slot : m_slots) {
-        slot.input = std::make_unique_for_overwrite<char[]>(m_nInputCapacity);
+        slot.input = std::make_unique_for_overwrite<char[]>(inputCapacity);
         slot.output = std::make_unique_for_overwrite<char[]>(
-            std::max<std::size_t>(1, conversion.outputCapacity(m_nInputCapacity)));
+            std::max<std::size_t>(1, conversion.outputCapacity(inputCapacity)));
     }
 }
 

@@ -97,7 +97,6 @@ private:
     Slot& WaitForConversion(Slot& slot);
 
     const BlockConversion m_conversion;
-    const std::size_t m_nInputCapacity;
     Reader m_read;
     Writer m_write;
     std::vector<Slot> m_slots;

@@ -59,6 +59,15 @@ std::size_t InputBufferCapacity() {
     return std::max(g_conversionSizes.inputBuffer, MacroHeaderLength);
 }
 
+CInputBuffer::Reader ReaderOf(CFile& file) {
+    return [&file](void* buffer, UINT count) { return file.Read(buffer, count); };
+}
+
+// Through CSaveFile's own Write, which on POSIX starts the disk writing as the output goes.
+CConversionPipeline::Writer WriterOf(CSaveFile& file) {
+    return [&file](const void* bytes, UINT count) { file.Write(bytes, count); };
+}
+
 // Gives `bytes` first, then what `read` gives.
 CInputBuffer::Reader ReaderAfter(std::string_view bytes, CInputBuffer::Reader read) {
     return [bytes, read = std::move(read)](void* buffer, UINT count) mutable -> UINT {
@@ -89,9 +98,7 @@ void CMacroConverter::Convert() {
         return ShowError(message);
     }
     try {
-        CInputBuffer input(
-            [this](void* buffer, UINT count) { return m_fileIn.Read(buffer, count); },
-            InputBufferCapacity());
+        CInputBuffer input(ReaderOf(m_fileIn), InputBufferCapacity());
         // The signature is looked at in the buffer, not by seeking back, so a pipe can be read.
         const BOOL converted = input.Peek(MacroSignature.size()) == MacroSignature
                                    ? MacroToText(input)
@@ -124,10 +131,8 @@ BOOL CMacroConverter::MacroToText(CInputBuffer& input) {
         ShowError("Illegal Macro Format File !");
         return FALSE;
     }
-    CConversionPipeline pipeline(
-        RecordsToLines(), InputBufferCapacity(),
-        [this](void* buffer, UINT count) { return m_fileIn.Read(buffer, count); },
-        [this](const void* bytes, UINT count) { m_fileOut.Write(bytes, count); });
+    CConversionPipeline pipeline(RecordsToLines(), InputBufferCapacity(), ReaderOf(m_fileIn),
+                                 WriterOf(m_fileOut));
     pipeline.Run(input.Unread(), input.AtEnd());
     return TRUE;
 }
@@ -137,12 +142,9 @@ BOOL CMacroConverter::TextToMacro(CInputBuffer& input) {
     unsigned char header[MacroHeaderLength] = {};
     MacroSignature.copy(reinterpret_cast<char*>(header), MacroSignature.size());
     m_fileOut.Write(header, sizeof header);
-    const CInputBuffer::Reader read = [this](void* buffer, UINT count) {
-        return m_fileIn.Read(buffer, count);
-    };
-    CConversionPipeline pipeline(
-        LinesToRecords(), InputBufferCapacity(), read,
-        [this](const void* bytes, UINT count) { m_fileOut.Write(bytes, count); });
+    const CInputBuffer::Reader read = ReaderOf(m_fileIn);
+    CConversionPipeline pipeline(LinesToRecords(), InputBufferCapacity(), read,
+                                 WriterOf(m_fileOut));
     std::string_view carried = input.Unread();
     bool inputEnded = input.AtEnd();
     std::optional<CInputBuffer> lineInput;

@@ -55,7 +55,8 @@ inline constexpr std::size_t WrittenLineLookahead = 35;
 std::size_t ParseWrittenLines(std::string_view text, unsigned char* records, std::size_t& count);
 
 // Appends to `line` the content among the bytes from `first` to `last`, which hold no LF: every
-// byte but the CRs, up to the first NUL, which is kept and ends the content. True when it did.
+// byte but the CRs, up to the first NUL, which is kept and ends the content. True when a NUL
+// ended it, so that the rest of the line is passed over.
 bool AppendLineContent(CString& line, const char* first, const char* last);
 
 // Where a run of lines ended: at the end of the text, at an empty line, or at a line in error.

@@ -54,9 +54,11 @@ public:
     ~CSaveFile() override;
 
     BOOL Open(const char* destination, CFileException* error = nullptr);
-    // As CFile's; on POSIX it also starts the disk writing each completed stretch of the output,
-    // so that Commit's sync has little left to wait for.
+#ifndef _WIN32
+    // As CFile's, and it also starts the disk writing each completed stretch of the output, so
+    // that Commit's sync has little left to wait for.
     void Write(const void* buffer, UINT count);
+#endif
     void Commit();
 
 private:
@@ -70,7 +72,8 @@ private:
     std::intptr_t m_hTarget = hFileNull;
 #ifdef _WIN32
     BOOL m_bInPlace = FALSE; // completed elsewhere, then written over the destination
-#endif
+#else
     ULONGLONG m_nWritten = 0;     // bytes written to the temporary file
     ULONGLONG m_nWrittenBack = 0; // of which the disk has been asked to write
+#endif
 };

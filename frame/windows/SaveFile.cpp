@@ -154,10 +154,6 @@ BOOL CSaveFile::Open(const char* destination, CFileException* error) {
     return TRUE;
 }
 
-void CSaveFile::Write(const void* buffer, UINT count) {
-    CFile::Write(buffer, count);
-}
-
 void CSaveFile::Commit() {
     if (m_strTargetPath.IsEmpty()) // written straight through: a device keeps no file to flush
         return;
