@@ -6,4 +6,4 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh
-exec build/bench/vantrel_bench "$@"
+exec "${VANTREL_BUILD_DIR:-build}/bench/vantrel_bench" "$@"

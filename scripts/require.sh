@@ -22,8 +22,9 @@ declare -A packages=(
     [desktop]="desktop-file-utils appstream shared-mime-info libglib2.0-bin man-db groff-base"
     # a virtual display, a D-Bus session and the accessibility bus that a screen reader reads
     [a11y]="xvfb dbus-daemon at-spi2-core python3-pyatspi"
-    # the dialog on a real X display: a light window manager for frames, and the GTK file
-    # chooser that desktops give Qt programs
+    # the dialog on a real X display: a light window manager for frames, the GTK file chooser
+    # that desktops give Qt programs, and the X tools that wait for the window manager (xprop)
+    # and type as a user does (xdotool)
     [gtk]="xvfb openbox x11-utils qt6-gtk-platformtheme xdotool"
 )
 # need -> the foreign architecture its packages come from

@@ -20,18 +20,20 @@ native_tests() {
         --timeout 600 "${@:2}"
 }
 
+# The native tests run where scripts/build.sh builds.
+build_dir=${VANTREL_BUILD_DIR:-build}
 scripts/build.sh
 # The desktop's tools check the installed files; the accessibility test reads the program as a
 # screen reader does; the file tests give files access lists and attributes; the desktop tests
 # bring their own X display, window manager and GTK file chooser.
 scripts/require.sh desktop a11y attributes gtk
 if $quick; then
-    native_tests build --label-exclude slow
+    native_tests "$build_dir" --label-exclude slow
     echo "test.sh --quick: native tests only, the slow fault tests left out; scripts/test.sh" \
         "runs everything" >&2
     exit 0
 fi
-native_tests build
+native_tests "$build_dir"
 scripts/require.sh clang
 VANTREL_BUILD_DIR=build-clang scripts/build.sh -DCMAKE_CXX_COMPILER=clang++
 native_tests build-clang

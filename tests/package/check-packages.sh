@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Checks the packages that scripts/package.sh wrote to dist/: each one's files against the list
-# beside this script, the Debian package's dependencies, its vantrel-convert converting both ways
-# from a scratch folder that dpkg-deb -x filled, and the Windows installer under Wine: installed
-# silently, run from Program Files, uninstalled without a trace.
+# Checks the packages that scripts/package.sh wrote to dist/: the files of the Debian package and
+# of the zip against the lists beside this script, the Debian package's dependencies, its
+# vantrel-convert converting both ways from a scratch folder that dpkg-deb -x filled, and the
+# Windows installer under Wine: installed silently, run from Program Files, uninstalled without a
+# trace.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/require.sh package wine

@@ -1,14 +1,10 @@
-// vantrel-convert.exe as the build wrote it (VANTREL_CONVERT_PATH), named for the Windows side:
-// Wine shows the build machine's root as Z:.
+// vantrel-convert.exe as the build wrote it (VANTREL_CONVERT_PATH), named for the Windows side.
 #pragma once
 
-#include <algorithm>
+#include "tests/support/BuiltFileWindows.h"
+
 #include <string>
 
 inline std::string ConverterPath() {
-    std::string path = VANTREL_CONVERT_PATH;
-    if (path.front() == '/')
-        path.insert(0, "Z:");
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return path;
+    return BuiltFile(VANTREL_CONVERT_PATH);
 }

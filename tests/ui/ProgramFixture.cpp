@@ -10,8 +10,6 @@
 #include <QTimer>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -85,17 +83,6 @@ void ProgramTest::RunProgram(const std::string& programName,
     argv.push_back(nullptr);
     EXPECT_EQ(AfxWinMain(static_cast<int>(commandLine.size()), argv.data()), 0);
     EXPECT_TRUE(bSessionRan);
-}
-
-void ProgramTest::WriteFile(const std::string& name, const std::string& bytes) const {
-    std::ofstream(m_folder / name, std::ios::binary) << bytes;
-}
-
-std::string ProgramTest::ReadFile(const std::string& name) const {
-    std::ifstream file(m_folder / name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
 }
 
 CDialog* MainDialog() {

@@ -28,8 +28,10 @@ protected:
                     const std::vector<std::string>& arguments = {});
 
     std::string PathOf(const std::string& name) const { return (m_folder / name).string(); }
-    void WriteFile(const std::string& name, const std::string& bytes) const;
-    std::string ReadFile(const std::string& name) const;
+    void WriteFile(const std::string& name, const std::string& bytes) const {
+        WriteBytes(PathOf(name), bytes);
+    }
+    std::string ReadFile(const std::string& name) const { return ReadBytes(PathOf(name)); }
 
     TempFolder m_temporary;
     const std::filesystem::path m_folder = m_temporary.Path();

@@ -4,7 +4,7 @@
 # dialogs are the GTK chooser.
 # Usage: run-on-display.sh PROGRAM [ARGUMENT...]
 set -euo pipefail
-for tool in Xvfb openbox xdotool; do
+for tool in Xvfb openbox xprop xdotool; do
     command -v "$tool" >/dev/null || {
         echo "run-on-display.sh: $tool is missing; scripts/require.sh gtk installs it" >&2
         exit 1

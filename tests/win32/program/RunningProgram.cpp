@@ -1,6 +1,5 @@
 #include "RunningProgram.h"
 
-#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -8,13 +7,6 @@ namespace {
 constexpr const char* converterCaption = "Keyboard Macro to Text Converter";
 constexpr UINT waitMilliseconds = 20000;
 } // namespace
-
-std::string BuiltFile(std::string path) {
-    if (!path.empty() && path.front() == '/')
-        path.insert(0, "Z:");
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return path;
-}
 
 RunningProgram::RunningProgram(const std::string& executable, const std::string& arguments) {
     STARTUPINFOA startup = {};

@@ -2,6 +2,8 @@
 // window messages from this process as a user's clicks and keys would drive it.
 #pragma once
 
+#include "tests/support/BuiltFileWindows.h"
+
 #include <windows.h>
 
 #include <string>
@@ -54,9 +56,6 @@ private:
     PROCESS_INFORMATION m_process = {};
     HWND m_hDialog = nullptr;
 };
-
-// A file of the build, named for the Windows side: Wine shows the build machine's root as Z:.
-std::string BuiltFile(std::string path);
 
 // Polls `condition` every few milliseconds for up to a generous while (Wine under load is slow).
 template <typename Condition>
