@@ -1,0 +1,33 @@
+// ConversionOutcome: what one conversion ended in, as a value. The engine returns it and shows
+// nothing; the dialog shows its message in a box, the command line prints it, tests look at it.
+#pragma once
+
+#include "frame/String.h"
+
+#include <cstdint>
+
+struct ConversionOutcome {
+    enum class Result {
+        Done,                 // converted: `records` records went to the output
+        SourceNotFound,       // the input `file` could not be opened
+        DestinationNotOpened, // the output `file` could not be opened or made
+        IllegalFormat,        // binary input whose header extension is missing or runs past its end
+        SyntaxError,          // text input: `line` (as read), line number `lineNumber`, is in error
+        ReadError,            // reading `file` failed for `reason`; out of memory is one
+        WriteError,           // writing `file` failed for `reason`
+        Cancelled,            // the progress report asked to stop; the user is shown nothing
+    };
+
+    Result result = Result::Done;
+    std::uint64_t records = 0; // with Done
+    CString file;              // with SourceNotFound, DestinationNotOpened, ReadError, WriteError
+    CString reason;            // with ReadError and WriteError: the system's words
+    CString line;              // with SyntaxError
+    std::uint64_t lineNumber = 0; // with SyntaxError: counted from 1
+
+    bool Succeeded() const { return result == Result::Done; }
+};
+
+// The converter's message for `outcome`, exactly as the user has always been shown it (for example
+// "Source File a.mac not found !"); empty for Done and Cancelled, which show nothing.
+CString MessageOf(const ConversionOutcome& outcome);

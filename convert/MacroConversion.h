@@ -1,0 +1,24 @@
+// The conversion engine: one conversion from an input path to an output path, in the direction
+// the input's first 12 bytes choose, with the destination's guarantees of CSaveFile. It returns
+// what happened and shows nothing; CMacroConverter::Convert() shows the outcome on its owner.
+#pragma once
+
+#include "convert/ConversionOutcome.h"
+#include "convert/ConversionSizes.h"
+
+#include <cstdint>
+#include <functional>
+
+struct ConversionProgress {
+    std::uint64_t bytesRead = 0;   // of the input, so far
+    std::uint64_t sourceBytes = 0; // the input's size; 0 when it has none (a pipe, a terminal)
+};
+
+// Called on the converting thread as the input is read (at least once a block, never per record).
+// Returning false stops the conversion: the outcome is Cancelled, and the destination stays as it
+// was, with nothing left behind.
+using ProgressReport = std::function<bool(const ConversionProgress&)>;
+
+ConversionOutcome ConvertMacroFile(const char* inputPath, const char* outputPath,
+                                   const ConversionSizes& sizes = {},
+                                   const ProgressReport& progress = {});
