@@ -1,12 +1,12 @@
 #include "ui/ConverterDialog.h"
 
+#include "convert/ConvertedFileName.h"
 #include "convert/MacroConverter.h"
 #include "frame/FileDialog.h"
 #include "frame/Menu.h"
 #include "frame/PaintDC.h"
 #include "frame/WinApp.h"
 #include "ui/AboutDialog.h"
-#include "ui/ConvertedFileName.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/ConvertedFileName.h"
+#include "convert/ConvertedFileName.h"
 
 #include "convert/MacroRecord.h"
 #include "frame/File.h"
