@@ -26,6 +26,8 @@ declare -A packages=(
     # that desktops give Qt programs, and the X tools that wait for the window manager (xprop)
     # and type as a user does (xdotool)
     [gtk]="xvfb openbox x11-utils qt6-gtk-platformtheme xdotool"
+    # the command line's own clients: git running the textconv driver, bash completing
+    [cli]="git bash-completion"
 )
 # need -> the foreign architecture its packages come from
 declare -A architectures=(
