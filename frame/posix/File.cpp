@@ -91,12 +91,14 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
         return Refuse(descriptor, EINVAL, fileName, openFlags, error); // swapped since the stat
     // Only a regular file has content to guard; a terminal may well be both input and output.
     if (S_ISREG(status.st_mode)) {
-        if (OpenFileTable::Contains(status))
+        if (!OpenFileTable::Add(descriptor, status))
             return Refuse(descriptor, EBUSY, fileName, openFlags, error);
         // A named stream is written where it stands, never cut short.
-        if (named < 0 && (openFlags & modeCreate) && ::ftruncate(descriptor, 0) != 0)
-            return Refuse(descriptor, errno, fileName, openFlags, error);
-        OpenFileTable::Add(descriptor, status);
+        if (named < 0 && (openFlags & modeCreate) && ::ftruncate(descriptor, 0) != 0) {
+            const int reason = errno;
+            OpenFileTable::Remove(descriptor);
+            return Refuse(descriptor, reason, fileName, openFlags, error);
+        }
     }
     m_hFile = descriptor;
     m_strFileName = fileName;

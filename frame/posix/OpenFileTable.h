@@ -8,7 +8,8 @@
 namespace OpenFileTable {
 
 bool Contains(const struct stat& status);
-void Add(int descriptor, const struct stat& status);
+// Adds the file unless it is held already, in one step, so that two threads never both open it.
+bool Add(int descriptor, const struct stat& status);
 void Remove(int descriptor);
 
 } // namespace OpenFileTable

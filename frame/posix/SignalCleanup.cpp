@@ -11,15 +11,16 @@ namespace {
 constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGXFSZ};
 constexpr int signalCount = std::size(endingSignals);
 
-// Everything below changes only with the lock taken. A program holds a save file or two at a
-// time, each with one name at most: a fixed table, so that nothing is allocated with the lock
-// taken (a handler that waits for it may have interrupted the allocator on its own thread).
+// Everything below changes only with the lock taken. A program holds a save file or two a
+// conversion, and runs 16 conversions at once at most, each save file with one name at most: a
+// fixed table, so that nothing is allocated with the lock taken (a handler that waits for it may
+// have interrupted the allocator on its own thread).
 std::atomic_flag g_lock;
 const char* g_paths[16] = {};
 int g_nWatchers = 0;
 struct sigaction g_previous[signalCount];
 bool g_installed[signalCount] = {};
-bool g_bHeld = false;
+int g_nHolds = 0;   // writes in place under way, on any thread
 int g_nPending = 0; // the first signal that came during a hold
 
 sigset_t EndingSignals() {
@@ -56,7 +57,7 @@ void EndProgram(int signal) {
 void OnSignal(int signal) {
     const int savedErrno = errno;
     Acquire();
-    if (!g_bHeld)
+    if (g_nHolds == 0)
         return EndProgram(signal);
     if (g_nPending == 0)
         g_nPending = signal;
@@ -120,15 +121,15 @@ void Forget(const char* path) {
 
 Hold::Hold() {
     Lock lock;
-    g_bHeld = true;
+    ++g_nHolds;
 }
 
-// A signal that came meanwhile ends the program now, the lock still taken so that no file is
-// named after the clean-up: it is blocked here until the unblocking below lets it in.
+// A signal that came meanwhile ends the program once the last hold ends, the lock still taken so
+// that no file is named after the clean-up: it is blocked here until the unblocking below lets
+// it in.
 Hold::~Hold() {
     Lock lock;
-    g_bHeld = false;
-    if (g_nPending == 0)
+    if (--g_nHolds != 0 || g_nPending == 0)
         return;
     EndProgram(g_nPending);
     sigset_t pending;

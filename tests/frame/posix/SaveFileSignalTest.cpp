@@ -1,8 +1,9 @@
 // Signals that end the program while a save file is open, met in a child process of the test (a
 // death test): a named temporary file goes whichever thread the signal reaches, and a signal
-// during the write in place waits until the destination is complete. The handlers that do this
-// are there only while a save file is open.
+// during the write in place waits until the destination is complete, every one of them. The
+// handlers that do this are there only while a save file is open.
 #include "frame/SaveFile.h"
+#include "frame/posix/SignalCleanup.h"
 
 #include "tests/frame/Save.h"
 #include "tests/support/SystemCallFaults.h"
@@ -63,6 +64,27 @@ TEST_F(SaveFileSignal, SignalDuringTheWriteInPlaceWaitsForItsEnd) {
     EXPECT_EQ(ReadBytes(m_folder / "link"), "new content");
     EXPECT_EQ(m_folder.Names(), (std::set<std::string>{"link", "out"}));
     EXPECT_EQ(m_temporaries.Names(), std::set<std::string>{});
+}
+
+// Conversions on several threads may write in place at once: a signal waits for the last of
+// them, not only for the first to end.
+TEST_F(SaveFileSignal, SignalWaitsForEveryWriteInPlace) {
+    const std::string marker = m_folder / "second ended";
+    EXPECT_EXIT(
+        {
+            SignalCleanup::Watch();
+            {
+                SignalCleanup::Hold first;
+                {
+                    SignalCleanup::Hold second;
+                    ::raise(SIGTERM);
+                }
+                WriteBytes(marker, "the first still held");
+            }
+            std::_Exit(2);
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
+    EXPECT_EQ(ReadBytes(marker), "the first still held");
 }
 
 void ProgramsOwnHandler(int) {}
