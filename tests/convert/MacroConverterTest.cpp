@@ -31,7 +31,7 @@ class ConvertsTest : public ConversionTest, public ::testing::WithParamInterface
 TEST_P(ConvertsTest, WritesTheOtherFormSilently) {
     WriteFile(GetParam().source, GetParam().input);
     EXPECT_EQ(Convert(PathOf(GetParam().source), PathOf(GetParam().destination)), NoMessage);
-    EXPECT_EQ(ReadFile(GetParam().destination), GetParam().output);
+    EXPECT_TRUE(FileHolds(PathOf(GetParam().destination), GetParam().output));
 }
 
 // Lines in the written form and lines in other forms, long enough for both readers to take
@@ -87,7 +87,7 @@ TEST_P(HeaderTest, ConvertsOrReports) {
     const auto messages = Convert(PathOf("in"), PathOf("out"));
     if (headerCase.output) {
         EXPECT_EQ(messages, NoMessage);
-        EXPECT_EQ(ReadFile("out"), *headerCase.output);
+        EXPECT_TRUE(FileHolds(PathOf("out"), *headerCase.output));
     } else {
         EXPECT_EQ(messages, Error(headerCase.error));
         EXPECT_FALSE(std::filesystem::exists(PathOf("out")));
@@ -148,7 +148,7 @@ TEST_F(ConversionTest, BinaryRoundTripKeepsRecordsAndNormalisesKinds) {
     WriteFile("a.mac", MacroFile(records, "extension") + "\x01\x02\x03");
     EXPECT_EQ(Convert(PathOf("a.mac"), PathOf("a.txt")), NoMessage);
     EXPECT_EQ(Convert(PathOf("a.txt"), PathOf("b.mac")), NoMessage);
-    EXPECT_EQ(ReadFile("b.mac"), MacroFile(normalised));
+    EXPECT_TRUE(FileHolds(PathOf("b.mac"), MacroFile(normalised)));
 }
 
 TEST_F(ConversionTest, TextRoundTripWritesCanonicalText) {
@@ -185,7 +185,7 @@ TEST_P(FailureTest, ShowsMessageAndKeepsDestination) {
             WriteFile("out", "the user's own file\r\n");
         const auto before = FolderContent();
         EXPECT_EQ(Convert(PathOf("in"), PathOf("out")), Error(GetParam().message));
-        EXPECT_EQ(FolderContent(), before);
+        EXPECT_TRUE(SameFolderContent(FolderContent(), before));
     }
 }
 
@@ -218,7 +218,7 @@ TEST_F(ConversionTest, MissingInputIsReported) {
         EXPECT_EQ(Convert(PathOf("missing"), PathOf("out")),
                   Error("Source File " + PathOf("missing") + " not found !"));
         EXPECT_EQ(Convert("", PathOf("out")), Error("Source File  not found !"));
-        EXPECT_EQ(FolderContent(), before);
+        EXPECT_TRUE(SameFolderContent(FolderContent(), before));
     }
 }
 
@@ -230,7 +230,7 @@ TEST_F(ConversionTest, UnwritableDestinationIsReported) {
         EXPECT_EQ(Convert(PathOf("in"), output),
                   Error("Couldn't open Source File " + output + " !"));
     }
-    EXPECT_EQ(FolderContent(), before);
+    EXPECT_TRUE(SameFolderContent(FolderContent(), before));
 }
 
 // Reading and writing one file at once would destroy it: the destination is refused.
@@ -243,7 +243,7 @@ TEST_F(ConversionTest, SameFileOnBothSidesIsRefused) {
             EXPECT_EQ(Convert(PathOf("a"), output),
                       Error("Couldn't open Source File " + output + " !"));
         }
-        EXPECT_EQ(FolderContent(), before);
+        EXPECT_TRUE(SameFolderContent(FolderContent(), before));
     }
 }
 

@@ -2,6 +2,7 @@
 // sticky shared folder holding another user's file) still converts: the destination is written in
 // place and keeps its owner. One who may not write it either is refused before any work.
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FirstDifference.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -52,11 +53,11 @@ TEST_P(SharedFolderTest, WritesInPlaceWhatTheUserMayWrite) {
     ASSERT_EQ(::stat(destination.c_str(), &status), 0);
     if (folderCase.converts) {
         EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
-        EXPECT_EQ(ReadBytes(destination), binary);
+        EXPECT_TRUE(FileHolds(destination, binary));
     } else {
         EXPECT_EQ(outcome.exitCode, 1);
         EXPECT_EQ(outcome.errors, "Error: Couldn't open Source File " + destination + " !\n");
-        EXPECT_EQ(ReadBytes(destination), "old");
+        EXPECT_TRUE(FileHolds(destination, "old"));
     }
     EXPECT_EQ(status.st_uid, folderCase.owner);
     EXPECT_EQ(status.st_mode & 07777, folderCase.mode);

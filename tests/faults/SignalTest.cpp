@@ -4,6 +4,7 @@
 // system without unnamed files), and where the output goes to the temporary folder first (a
 // destination with a second hard link, written in place at the end).
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FirstDifference.h"
 #include "tests/support/MacroBuilders.h"
 #include "tests/support/TempFolder.h"
 
@@ -69,7 +70,7 @@ protected:
 
     // What the folders must hold after the conversion failed.
     void ExpectNothingChanged(const Setting& setting, const std::string& when) {
-        EXPECT_EQ(ReadBytes(m_destination), oldText) << when;
+        EXPECT_TRUE(FileHolds(m_destination, oldText)) << when;
         std::set<std::string> names{"large.mac", "out.txt"};
         if (setting.hardLinked)
             names.insert("link");
@@ -143,7 +144,7 @@ TEST_F(SignalFolders, IgnoredSignalStaysIgnored) {
     conversion.Signal(SIGHUP);
     const ChildProcess::Outcome outcome = conversion.Wait();
     EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
-    EXPECT_TRUE(ReadBytes(m_destination) == Macro().text);
+    EXPECT_TRUE(FileHolds(m_destination, Macro().text));
     EXPECT_EQ(m_folder.Names(), (std::set<std::string>{"large.mac", "out.txt"}));
 }
 
