@@ -1,6 +1,7 @@
 #include "ConversionFixture.h"
 
 #include "convert/MacroRecord.h"
+#include "tests/support/ShortText.h"
 
 #include <optional>
 #include <random>
@@ -76,7 +77,7 @@ struct HeaderCase {
 };
 
 void PrintTo(const HeaderCase& headerCase, std::ostream* out) {
-    *out << ::testing::PrintToString(headerCase.input);
+    *out << ShortText(headerCase.input);
 }
 
 class HeaderTest : public ConversionTest, public ::testing::WithParamInterface<HeaderCase> {};

@@ -1,36 +1,15 @@
 #include "tests/support/FirstDifference.h"
 
+#include "tests/support/ShortText.h"
 #include "tests/support/TempFolder.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 
 namespace {
 
 constexpr std::size_t bytesShownBefore = 8;
 constexpr std::size_t bytesShownAfter = 16;
-
-// The bytes as a C string literal would spell them, so that line ends and NULs can be seen.
-std::string Escaped(std::string_view bytes) {
-    std::string escaped = "\"";
-    for (const char byte : bytes) {
-        const auto code = static_cast<unsigned char>(byte);
-        if (byte == '\r')
-            escaped += "\\r";
-        else if (byte == '\n')
-            escaped += "\\n";
-        else if (byte == '"' || byte == '\\')
-            escaped.append(1, '\\').append(1, byte);
-        else if (code < 0x20 || code >= 0x7f) {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02x", code);
-            escaped += hex;
-        } else
-            escaped += byte;
-    }
-    return escaped + "\"";
-}
 
 // The few bytes of `bytes` around `offset`, marked where they are cut from the rest.
 std::string Around(std::string_view bytes, std::size_t offset) {
