@@ -3,6 +3,7 @@
 #include "ConversionFixture.h"
 
 #include "convert/MacroCheck.h"
+#include "tests/support/FirstDifference.h"
 
 using namespace std::string_literals;
 
@@ -48,8 +49,11 @@ protected:
 
 TEST_P(MacroCheckTest, ReportsEveryFaultyLineAndWritesNothing) {
     WriteFile("a.txt", GetParam().content);
-    EXPECT_EQ(Check(PathOf("a.txt"), GetParam().faults.empty()), GetParam().faults);
-    EXPECT_EQ(FolderContent(), (std::map<std::string, std::string>{{"a.txt", GetParam().content}}));
+    const std::vector<std::string> faults = Check(PathOf("a.txt"), GetParam().faults.empty());
+    ASSERT_EQ(faults.size(), GetParam().faults.size());
+    for (std::size_t fault = 0; fault < faults.size(); ++fault)
+        EXPECT_TRUE(SameBytes(faults[fault], GetParam().faults[fault])) << "fault " << fault;
+    EXPECT_TRUE(SameFolderContent(FolderContent(), {{"a.txt", GetParam().content}}));
 }
 
 // Where a conversion of the same file stops is the check's first fault.
@@ -65,7 +69,7 @@ TEST_P(MacroCheckTest, FirstFaultIsWhereTheConversionStops) {
         first == "illegal format"
             ? "Illegal Macro Format File !"
             : "Syntax error in line \"" + first.substr(first.find(": ") + 2) + "\" !";
-    EXPECT_EQ(shown.front().text, expected);
+    EXPECT_TRUE(SameBytes(shown.front().text, expected));
 }
 
 const std::string LongLine = "P 1 " + std::string(3 << 20, '0') + "x";
