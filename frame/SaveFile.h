@@ -71,7 +71,8 @@ private:
     // writers from Open to Commit in every case.
     std::intptr_t m_hTarget = hFileNull;
 #ifdef _WIN32
-    BOOL m_bInPlace = FALSE; // completed elsewhere, then written over the destination
+    std::intptr_t m_hFolder = hFileNull; // the folder the replacement goes into
+    BOOL m_bInPlace = FALSE;             // completed elsewhere, then written over the destination
 #else
     ULONGLONG m_nWritten = 0;     // bytes written to the temporary file
     ULONGLONG m_nWrittenBack = 0; // of which the disk has been asked to write
