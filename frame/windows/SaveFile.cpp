@@ -13,6 +13,7 @@
 #include "frame/SaveFile.h"
 
 #include "frame/windows/ConsoleInterruptsHeld.h"
+#include "frame/windows/DeviceName.h"
 #include "frame/windows/FileMetadata.h"
 #include "frame/windows/LongPath.h"
 #include "frame/windows/PutInPlace.h"
@@ -123,6 +124,9 @@ BOOL CSaveFile::Open(const char* destination, CFileException* error) {
             *error = CFileException(CFileException::writing, destination, SystemMessage(reason));
         return FALSE;
     };
+    // Such a name would write the device and create no file.
+    if (NamesDisguisedDevice(destination))
+        return refuse(ERROR_INVALID_NAME);
     BOOL mayReplace;
     const HANDLE held = HoldDestination(destination, mayReplace);
     if (held == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_NOT_FOUND)
