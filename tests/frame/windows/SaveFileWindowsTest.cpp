@@ -238,8 +238,12 @@ TEST_F(SaveFileWindows, AFailedCommitLeavesEverythingAsItWas) {
          [] { FailAfter<&SystemCalls::setFileLinkInformation>(0, ERROR_ACCESS_DENIED); }},
         {"new name", nullptr, false,
          [] { FailAfter<&SystemCalls::setFileLinkInformation>(0, ERROR_CRC); }},
-        {"reserving the size in place", "old", true,
-         [] { FailAfter<&SystemCalls::setEndOfFile>(0, ERROR_DISK_FULL); }},
+        // Under Wine a longer length alone takes no room: only the written bytes find the disk
+        // full.
+        {"the disk full in place", "old", true,
+         [] { FailAfter<&SystemCalls::writeFile>(0, ERROR_DISK_FULL); }},
+        {"the growth not reaching the disk", "old", true,
+         [] { FailAfter<&SystemCalls::flushFileBuffers>(1, ERROR_DISK_FULL); }},
     };
     const std::string other = m_folder / "other name.txt";
     for (const Case& test : cases) {
