@@ -1,6 +1,7 @@
 // vantrel-convert: one conversion from the command line, exactly as the dialog's "&Src -> Dest"
 // runs it, with the failure messages on standard error instead of in message boxes.
 #include "convert/MacroConverter.h"
+#include "frame/StandardDescriptors.h"
 #include "frame/StandardStreamNames.h"
 #include "frame/WinThread.h"
 #include "frame/Wnd.h"
@@ -104,6 +105,7 @@ std::string PathFor(std::string_view operand, std::string_view stream) {
 } // namespace
 
 int main(int argc, char** argv) {
+    OpenStandardDescriptors();
 #ifdef SIGPIPE
     // A reader that went away is a write error like any other: one message and exit 1.
     std::signal(SIGPIPE, SIG_IGN);
