@@ -48,6 +48,8 @@
 
 #include "frame/File.h"
 
+#include <memory>
+
 class CSaveFile : public CFile {
 public:
     CSaveFile() = default;
@@ -63,6 +65,10 @@ public:
 
 private:
     void Discard();
+#ifndef _WIN32
+    void OpenInPlace();
+    CString TemporaryFolderReason(const CString& reason) const;
+#endif
 
     CString m_strTempPath;   // the temporary file's name while it has one
     CString m_strTargetPath; // the file replaced: the destination with its links followed;
@@ -73,6 +79,11 @@ private:
 #ifdef _WIN32
     BOOL m_bInPlace = FALSE; // completed elsewhere, then written over the destination
 #else
+    struct Place; // where the output goes, held open, and what it must carry there
+    struct PlaceDeleter {
+        void operator()(Place* place) const;
+    };
+    std::unique_ptr<Place, PlaceDeleter> m_pPlace;
     ULONGLONG m_nWritten = 0;     // bytes written to the temporary file
     ULONGLONG m_nWrittenBack = 0; // of which the disk has been asked to write
 #endif
