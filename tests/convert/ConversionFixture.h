@@ -3,6 +3,7 @@
 #pragma once
 
 #include "convert/MacroConversion.h"
+#include "tests/support/FirstDifference.h"
 #include "tests/support/MacroBuilders.h"
 #include "tests/support/Outcomes.h"
 #include "tests/support/TempFolder.h"

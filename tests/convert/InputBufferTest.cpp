@@ -1,4 +1,5 @@
 #include "convert/InputBuffer.h"
+#include "tests/support/ShortText.h"
 
 #include <gtest/gtest.h>
 

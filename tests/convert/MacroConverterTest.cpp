@@ -4,6 +4,7 @@
 #include "convert/MacroFormats.h"
 #include "frame/WinThread.h"
 #include "frame/Wnd.h"
+#include "tests/support/ShortText.h"
 
 #include <optional>
 #include <random>
@@ -36,7 +37,7 @@ TEST_P(ConvertsTest, WritesTheOtherForm) {
     WriteFile(GetParam().source, GetParam().input);
     EXPECT_EQ(Convert(PathOf(GetParam().source), PathOf(GetParam().destination)),
               Done(GetParam().records));
-    EXPECT_EQ(ReadFile(GetParam().destination), GetParam().output);
+    EXPECT_TRUE(FileHolds(PathOf(GetParam().destination), GetParam().output));
 }
 
 // Lines in the written form and lines in other forms, long enough for both readers to take
@@ -81,7 +82,7 @@ struct HeaderCase {
 };
 
 void PrintTo(const HeaderCase& headerCase, std::ostream* out) {
-    *out << ::testing::PrintToString(headerCase.input);
+    *out << ShortText(headerCase.input);
 }
 
 class HeaderTest : public ConversionTest, public ::testing::WithParamInterface<HeaderCase> {};
@@ -91,7 +92,7 @@ TEST_P(HeaderTest, ConvertsOrReports) {
     WriteFile("in", headerCase.input);
     EXPECT_EQ(Convert(PathOf("in"), PathOf("out")), headerCase.outcome);
     if (headerCase.output)
-        EXPECT_EQ(ReadFile("out"), *headerCase.output);
+        EXPECT_TRUE(FileHolds(PathOf("out"), *headerCase.output));
     else
         EXPECT_FALSE(std::filesystem::exists(PathOf("out")));
 }
@@ -149,7 +150,7 @@ TEST_F(ConversionTest, BinaryRoundTripKeepsRecordsAndNormalisesKinds) {
     WriteFile("a.mac", MacroFile(records, "extension") + "\x01\x02\x03");
     EXPECT_EQ(Convert(PathOf("a.mac"), PathOf("a.txt")), Done(records.size()));
     EXPECT_EQ(Convert(PathOf("a.txt"), PathOf("b.mac")), Done(records.size()));
-    EXPECT_EQ(ReadFile("b.mac"), MacroFile(normalised));
+    EXPECT_TRUE(FileHolds(PathOf("b.mac"), MacroFile(normalised)));
 }
 
 TEST_F(ConversionTest, TextRoundTripWritesCanonicalText) {
@@ -186,7 +187,7 @@ TEST_P(FailureTest, ReportsAndKeepsDestination) {
             WriteFile("out", "the user's own file\r\n");
         const auto before = FolderContent();
         EXPECT_EQ(Convert(PathOf("in"), PathOf("out")), GetParam().outcome);
-        EXPECT_EQ(FolderContent(), before);
+        EXPECT_TRUE(SameFolderContent(FolderContent(), before));
     }
 }
 
@@ -215,7 +216,7 @@ TEST_F(ConversionTest, MissingInputIsReported) {
         EXPECT_EQ(Convert(PathOf("missing"), PathOf("out")),
                   FileFailure(Result::SourceNotFound, PathOf("missing")));
         EXPECT_EQ(Convert("", PathOf("out")), FileFailure(Result::SourceNotFound, ""));
-        EXPECT_EQ(FolderContent(), before);
+        EXPECT_TRUE(SameFolderContent(FolderContent(), before));
     }
 }
 
@@ -226,7 +227,7 @@ TEST_F(ConversionTest, UnwritableDestinationIsReported) {
     for (const std::string& output : {PathOf("missing/out"), PathOf("folder"), ""s}) {
         EXPECT_EQ(Convert(PathOf("in"), output), FileFailure(Result::DestinationNotOpened, output));
     }
-    EXPECT_EQ(FolderContent(), before);
+    EXPECT_TRUE(SameFolderContent(FolderContent(), before));
 }
 
 // Reading and writing one file at once would destroy it: the destination is refused.
@@ -239,7 +240,7 @@ TEST_F(ConversionTest, SameFileOnBothSidesIsRefused) {
             EXPECT_EQ(Convert(PathOf("a"), output),
                       FileFailure(Result::DestinationNotOpened, output));
         }
-        EXPECT_EQ(FolderContent(), before);
+        EXPECT_TRUE(SameFolderContent(FolderContent(), before));
     }
 }
 

@@ -3,6 +3,7 @@
 // block, which grow their slot only by what reading them looks at.
 #include "convert/MacroFormats.h"
 #include "tests/support/MacroBuilders.h"
+#include "tests/support/ShortText.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +24,7 @@ struct LinesOutcome {
 };
 
 void PrintTo(const LinesOutcome& outcome, std::ostream* out) {
-    *out << ::testing::PrintToString(outcome.records) << " then "
-         << ::testing::PrintToString(outcome.faultyLine);
+    *out << ::testing::PrintToString(outcome.records) << " then " << ShortText(outcome.faultyLine);
 }
 
 // Reads `text` as a file would, short only at the end, and asks no more than `mostAsked` bytes at
@@ -66,7 +66,7 @@ struct LinesCase {
 };
 
 void PrintTo(const LinesCase& linesCase, std::ostream* out) {
-    *out << ::testing::PrintToString(linesCase.text);
+    *out << ShortText(linesCase.text);
 }
 
 class LineSplittingTest : public ::testing::TestWithParam<LinesCase> {};

@@ -67,7 +67,7 @@ TEST_F(ProgressTest, StopEndsAsCancelledAndChangesNothing) {
                                            }),
                           ConversionOutcome{.result = ConversionOutcome::Result::Cancelled})
                     << input << " stopped at report " << reportsBeforeStop;
-                EXPECT_EQ(FolderContent(), before);
+                EXPECT_TRUE(SameFolderContent(FolderContent(), before));
             }
 }
 

@@ -59,7 +59,7 @@ TEST_P(SystemErrorTest, ReportsErrorAndKeepsDestination) {
                   GetParam().reading
                       ? FileFailure(ConversionOutcome::Result::ReadError, PathOf(input), reason)
                       : FileFailure(ConversionOutcome::Result::WriteError, PathOf(output), reason));
-        EXPECT_EQ(FolderContent(), before);
+        EXPECT_TRUE(SameFolderContent(FolderContent(), before));
     }
 }
 

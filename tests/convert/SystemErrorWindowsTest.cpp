@@ -49,7 +49,7 @@ TEST_P(SystemErrorWindowsCalls, ReportsErrorAndKeepsDestination) {
                   failure.reading
                       ? FileFailure(ConversionOutcome::Result::ReadError, PathOf(input), reason)
                       : FileFailure(ConversionOutcome::Result::WriteError, PathOf(output), reason));
-        EXPECT_EQ(FolderContent(), before);
+        EXPECT_TRUE(SameFolderContent(FolderContent(), before));
     }
 }
 
@@ -80,7 +80,7 @@ TEST_F(SystemErrorWindowsTest, ADestinationAnotherProgramHoldsIsRefusedAtOnce) {
     EXPECT_EQ(Convert(PathOf("a.txt"), PathOf("a.mac")),
               FileFailure(ConversionOutcome::Result::DestinationNotOpened, PathOf("a.mac")));
     CloseHandle(holder);
-    EXPECT_EQ(FolderContent(), before);
+    EXPECT_TRUE(SameFolderContent(FolderContent(), before));
 }
 
 } // namespace

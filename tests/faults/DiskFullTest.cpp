@@ -1,6 +1,7 @@
 // A destination on a disk too small for the converted file: the user is told which file and why,
 // the old destination stays as it was and no temporary file is left.
 #include "convert/MacroConversion.h"
+#include "tests/support/FirstDifference.h"
 #include "tests/support/MacroBuilders.h"
 #include "tests/support/Outcomes.h"
 #include "tests/support/SystemCallFaults.h"
@@ -62,8 +63,8 @@ TEST_F(DiskFullTest, ReportsTheFileAndTheReasonAndKeepsTheDestination) {
                   FileFailure(ConversionOutcome::Result::WriteError, destination,
                               "No space left on device"));
     }
-    EXPECT_EQ(ReadBytes(m_disk + "/out.txt"), oldText);
-    EXPECT_EQ(ReadBytes(m_disk + "/out.mac"), oldBinary);
+    EXPECT_TRUE(FileHolds(m_disk + "/out.txt", oldText));
+    EXPECT_TRUE(FileHolds(m_disk + "/out.mac", oldBinary));
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(m_disk))
         names.insert(entry.path().filename().string());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "convert/ConversionOutcome.h"
+#include "tests/support/ShortText.h"
 
 #include <cstdint>
 #include <ostream>
@@ -39,6 +40,6 @@ inline void PrintTo(const ConversionOutcome& outcome, std::ostream* out) {
     if (!outcome.file.IsEmpty() || !outcome.reason.IsEmpty())
         *out << " file \"" << outcome.file << "\" reason \"" << outcome.reason << "\"";
     if (outcome.result == ConversionOutcome::Result::SyntaxError)
-        *out << " line " << outcome.lineNumber << " \""
-             << std::string(outcome.line, outcome.line.GetLength()) << "\"";
+        *out << " line " << outcome.lineNumber << " "
+             << ShortText({outcome.line, outcome.line.GetLength()});
 }
