@@ -1,74 +1,118 @@
 #include "convert/MacroCheck.h"
 
 #include "convert/InputBuffer.h"
-#include "convert/MacroRecord.h"
-#include "convert/MacroText.h"
+#include "convert/MacroFormats.h"
 #include "frame/File.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 namespace {
 
-ConversionOutcome Fault(ConversionOutcome::Result result) {
-    ConversionOutcome fault;
-    fault.result = result;
-    return fault;
-}
+using Result = ConversionOutcome::Result;
 
-ConversionOutcome FileFault(ConversionOutcome::Result result, const CString& file,
-                            const CString& reason = {}) {
-    ConversionOutcome fault = Fault(result);
-    fault.file = file;
-    fault.reason = reason;
-    return fault;
-}
+constexpr std::size_t mostReadAtOnce = 1 << 30;
 
-// The records themselves cannot be wrong: only the header's extension can be missing or cut.
+// The records themselves cannot be wrong: only the header can be cut short.
 bool CheckHeader(CInputBuffer& input, const MacroFaultReport& report) {
-    unsigned char extensionLength[4];
-    input.Skip(MacroSignature.size());
-    if (input.Read(extensionLength, 4) == 4 && input.Skip(LoadLittleEndian(extensionLength)))
+    if (SkipMacroHeader(input))
         return true;
-    report(Fault(ConversionOutcome::Result::IllegalFormat));
+    report({.result = Result::IllegalFormat});
     return false;
 }
 
-bool CheckLines(CInputBuffer& input, const MacroFaultReport& report) {
-    bool sound = true;
-    CString line;
-    MacroRecord record;
-    for (std::uint64_t number = 1; input.ReadLine(line) != 0; ++number) {
-        if (ParseLine(line, record))
-            continue;
-        ConversionOutcome fault = Fault(ConversionOutcome::Result::SyntaxError);
-        fault.line = line;
-        fault.lineNumber = number;
-        report(fault);
-        sound = false;
+// The length of the first `count` lines of `text`, their line ends included.
+std::size_t LinesLength(std::string_view text, std::uint64_t count) {
+    std::size_t length = 0;
+    for (; count > 0 && length < text.size(); --count) {
+        const std::size_t lineEnd = text.find('\n', length);
+        length = lineEnd == std::string_view::npos ? text.size() : lineEnd + 1;
     }
-    return sound;
+    return length;
+}
+
+// Reports the faulty lines among the whole lines of `block`, the first of them line `number` + 1,
+// and counts them into `number`. The conversion's own block parser stops at a faulty line; here
+// it parses on from the line after it. False at the first empty line, which ends the text.
+bool CheckBlock(const BlockConversion& lines, std::string_view block, std::vector<char>& records,
+                std::uint64_t& number, bool& sound, const MacroFaultReport& report) {
+    records.resize(lines.outputCapacity(block.size()));
+    while (!block.empty()) {
+        BlockResult parsed = lines.convert(block, records.data());
+        number += parsed.records;
+        if (parsed.end == BlockEnd::Continues)
+            return true;
+        if (parsed.end == BlockEnd::Finishes)
+            return false;
+        report({.result = Result::SyntaxError,
+                .line = std::move(parsed.faultyLine),
+                .lineNumber = ++number});
+        sound = false;
+        block.remove_prefix(LinesLength(block, parsed.records + 1));
+    }
+    return true;
+}
+
+// The text is cut into blocks of whole lines, and a line longer than a block condensed, as a
+// conversion does it.
+bool CheckLines(CInputBuffer& input, const InputReader& read, const ConversionSizes& sizes,
+                const MacroFaultReport& report) {
+    const BlockConversion lines = LinesToRecords(sizes.textBlock);
+    std::string text(input.Unread());
+    bool inputEnded = input.AtEnd();
+    std::vector<char> records;
+    std::uint64_t number = 0; // lines read
+    bool sound = true;
+    for (;;) {
+        if (!inputEnded) {
+            // As much again as a line without its end already holds, so that a long line takes
+            // a few reads and condensings rather than one a block.
+            const std::size_t carried = text.size();
+            const auto wanted = static_cast<UINT>(
+                std::min<std::size_t>(std::max(lines.blockBytes, carried), mostReadAtOnce));
+            text.resize(carried + wanted);
+            const UINT got = read(text.data() + carried, wanted);
+            text.resize(carried + got);
+            inputEnded = got < wanted;
+        }
+        const std::size_t whole = lines.cut(text, inputEnded);
+        if (whole == 0 && !inputEnded) {
+            text.resize(lines.condense(text.data(), text.size()));
+            continue;
+        }
+        if (!CheckBlock(lines, {text.data(), whole}, records, number, sound, report) || inputEnded)
+            return sound;
+        text.erase(0, whole);
+    }
 }
 
 } // namespace
 
-bool CheckMacroFile(const char* path, const MacroFaultReport& report) {
+bool CheckMacroFile(const char* path, const MacroFaultReport& report,
+                    const ConversionSizes& sizes) {
     CFile file;
     if (!file.Open(path, CFile::modeRead | CFile::shareCompat | CFile::typeBinary)) {
-        report(FileFault(ConversionOutcome::Result::SourceNotFound, path));
+        report({.result = Result::SourceNotFound, .file = path});
         return false;
     }
     try {
-        CInputBuffer input([&file](void* buffer, UINT count) { return file.Read(buffer, count); });
-        return input.Peek(MacroSignature.size()) == MacroSignature ? CheckHeader(input, report)
-                                                                   : CheckLines(input, report);
+        const InputReader read = [&file](void* buffer, UINT count) {
+            return file.Read(buffer, count);
+        };
+        CInputBuffer input(read, std::max(sizes.inputBuffer, MacroHeaderLength));
+        return StartsWithMacroSignature(input) ? CheckHeader(input, report)
+                                               : CheckLines(input, read, sizes, report);
     } catch (const CFileException& error) {
-        report(FileFault(ConversionOutcome::Result::ReadError, error.m_strFileName,
-                         error.m_strReason));
+        report({.result = Result::ReadError,
+                .file = error.m_strFileName,
+                .reason = error.m_strReason});
     } catch (const std::bad_alloc&) {
         // A line longer than the memory can hold, as a conversion reports it.
-        report(FileFault(ConversionOutcome::Result::ReadError, path, std::strerror(ENOMEM)));
+        report({.result = Result::ReadError, .file = path, .reason = std::strerror(ENOMEM)});
     }
     return false;
 }

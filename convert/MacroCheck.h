@@ -4,6 +4,7 @@
 #pragma once
 
 #include "convert/ConversionOutcome.h"
+#include "convert/ConversionSizes.h"
 
 #include <functional>
 
@@ -14,5 +15,7 @@
 using MacroFaultReport = std::function<void(const ConversionOutcome& fault)>;
 
 // Checks the file at `path`, read as text up to its first empty line unless it starts with the
-// binary signature; a binary file has faults only in its header. True when it has none.
-bool CheckMacroFile(const char* path, const MacroFaultReport& report);
+// binary signature; a binary file has faults only in its header. `sizes` gives the buffer and the
+// text block, as for a conversion. True when the file has no fault.
+bool CheckMacroFile(const char* path, const MacroFaultReport& report,
+                    const ConversionSizes& sizes = {});
