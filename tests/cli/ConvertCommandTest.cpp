@@ -17,7 +17,7 @@ using Outcome = ConverterProcess::Outcome;
 const std::string text = "P 5 7\r\nR 255 65535\r\nT 250\r\n";
 const std::string binary = std::string("Zyl-KeyMacro\0\0\0\0", 16) +
                            std::string("\x07\x00\x05\x01\xff\xff\xff\x00\xfa\x00\x00\x80", 12);
-const std::string usageLine = "Usage: vantrel-convert [--help] [--version] SOURCE DESTINATION\n";
+const std::string usageLine = "Usage: vantrel-convert [--help] [--version] SOURCE [DESTINATION]\n";
 
 TEST(ConvertCommand, WrongUsageExitsWithTheUsageText) {
     TempFolder folder;
@@ -26,11 +26,15 @@ TEST(ConvertCommand, WrongUsageExitsWithTheUsageText) {
     WriteBytes(source, text);
     const std::vector<std::string> usages[] = {
         {},
-        {source},
         {source, destination, folder / "third"},
         {"--bogus", source, destination},
         {source, destination, "-x"},
-        {"--", source},
+        {"--"},
+        {"--check"},
+        {"--beside"},
+        {"--check", "--"},
+        {"--check", source, "--beside"},
+        {"--beside", source, "-"},
     };
     for (const auto& arguments : usages) {
         const Outcome outcome = RunConverter(arguments);
@@ -92,25 +96,26 @@ TEST(ConvertCommand, ConvertsBothWaysSilently) {
 }
 
 // Each failure is one line on standard error, checked in order (source, destination,
-// content), and the destination stays byte for byte as it was, or absent.
+// content), and the destination stays byte for byte as it was, or absent. A faulty line is
+// named by file and number, as a compiler names it, so that an editor can jump there.
 TEST(ConvertCommand, EachFailurePrintsOneLineAndLeavesTheDestination) {
     struct Failure {
         const char* source; // in the folder; absent when it is "missing"
         const char* destination;
-        const char* message; // "%1" stands for the source path, "%2" for the destination's
+        const char* line; // "%1" stands for the source path, "%2" for the destination's
     };
     const Failure failures[] = {
-        {"missing", "old.mac", "Source File %1 not found !"},
-        {"missing", "no folder/out", "Source File %1 not found !"},
-        {"a.txt", "no folder/out", "Couldn't open Source File %2 !"},
-        {"a.txt", "folder", "Couldn't open Source File %2 !"},
-        {"a.txt", "read-only", "Couldn't open Source File %2 !"},
-        {"a.txt", "a.txt", "Couldn't open Source File %2 !"},
-        {"a.txt", "hard link", "Couldn't open Source File %2 !"},
-        {"bad.txt", "read-only", "Couldn't open Source File %2 !"},
-        {"bad.txt", "old.mac", "Syntax error in line \"bogus\" !"},
-        {"signature", "old.mac", "Illegal Macro Format File !"},
-        {"short extension", "new.txt", "Illegal Macro Format File !"},
+        {"missing", "old.mac", "Error: Source File %1 not found !"},
+        {"missing", "no folder/out", "Error: Source File %1 not found !"},
+        {"a.txt", "no folder/out", "Error: Couldn't open Source File %2 !"},
+        {"a.txt", "folder", "Error: Couldn't open Source File %2 !"},
+        {"a.txt", "read-only", "Error: Couldn't open Source File %2 !"},
+        {"a.txt", "a.txt", "Error: Couldn't open Source File %2 !"},
+        {"a.txt", "hard link", "Error: Couldn't open Source File %2 !"},
+        {"bad.txt", "read-only", "Error: Couldn't open Source File %2 !"},
+        {"bad.txt", "old.mac", "%1:2: Syntax error in line \"bogus\" !"},
+        {"signature", "old.mac", "Error: Illegal Macro Format File !"},
+        {"short extension", "new.txt", "Error: Illegal Macro Format File !"},
     };
     for (const Failure& failure : failures) {
         TempFolder folder;
@@ -128,14 +133,14 @@ TEST(ConvertCommand, EachFailurePrintsOneLineAndLeavesTheDestination) {
         const std::set<std::string> names = folder.Names();
 
         const std::string source = folder / failure.source;
-        std::string message = failure.message;
-        if (const size_t at = message.find("%1"); at != std::string::npos)
-            message.replace(at, 2, source);
-        if (const size_t at = message.find("%2"); at != std::string::npos)
-            message.replace(at, 2, destination);
+        std::string line = failure.line;
+        if (const size_t at = line.find("%1"); at != std::string::npos)
+            line.replace(at, 2, source);
+        if (const size_t at = line.find("%2"); at != std::string::npos)
+            line.replace(at, 2, destination);
         const Outcome outcome = RunConverter({source, destination});
         EXPECT_EQ(outcome.exitCode, 1) << failure.source << " -> " << failure.destination;
-        EXPECT_EQ(outcome.errors, "Error: " + message + "\n");
+        EXPECT_EQ(outcome.errors, line + "\n");
         EXPECT_EQ(outcome.output, "");
         EXPECT_EQ(ReadBytes(destination), before) << failure.destination;
         EXPECT_EQ(folder.Names(), names) << failure.source << " -> " << failure.destination;
@@ -158,8 +163,15 @@ TEST(ConvertCommand, MessagesCarryTheBytesAsTheyAre) {
 
     const Outcome badLine = RunConverter({"-", folder / "out"}, {"P 1 2\r\nP %s%n \xff\xfe\r\n"});
     EXPECT_EQ(badLine.exitCode, 1);
-    EXPECT_EQ(badLine.errors, "Error: Syntax error in line \"P %s%n \xff\xfe\" !\n");
-    EXPECT_EQ(folder.Names(), std::set<std::string>{});
+    EXPECT_EQ(badLine.errors, "standard input:2: Syntax error in line \"P %s%n \xff\xfe\" !\n");
+
+    const std::string twoLinesSource = folder / "two\nlines\r.txt";
+    WriteBytes(twoLinesSource, "T 1\r\nT 2\r\nT 3 x\r\n");
+    const Outcome badLineOfTwoLines = RunConverter({twoLinesSource});
+    EXPECT_EQ(badLineOfTwoLines.exitCode, 1);
+    EXPECT_EQ(badLineOfTwoLines.errors,
+              folder / "two\\nlines\\r.txt" + ":3: Syntax error in line \"T 3 x\" !\n");
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"two\nlines\r.txt"});
 }
 
 TEST(ConvertCommand, DoubleDashEndsTheOptions) {
@@ -203,13 +215,30 @@ TEST(ConvertCommand, StreamsStandardInputAndOutput) {
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"a.mac", "b.mac", "log"}));
 }
 
+// One operand converts to standard output, as '-' does: the form a textconv filter of git runs.
+TEST(ConvertCommand, OneOperandWritesStandardOutput) {
+    TempFolder folder;
+    WriteBytes(folder / "a.mac", binary);
+    WriteBytes(folder / "a.txt", text);
+    for (const auto& [source, expected] : {std::pair{"a.mac", text}, std::pair{"a.txt", binary}}) {
+        const Outcome outcome = RunConverter({folder / source});
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
+        EXPECT_TRUE(SameBytes(outcome.output, expected)) << source;
+        EXPECT_EQ(outcome.errors, "");
+    }
+    const Outcome fromInput = RunConverter({"-"}, {binary});
+    EXPECT_EQ(fromInput.exitCode, 0) << fromInput.errors;
+    EXPECT_TRUE(SameBytes(fromInput.output, text));
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"a.mac", "a.txt"}));
+}
+
 // Standard output cannot be put back: a line in error leaves there what came before it, the
 // header and the records of the earlier lines, and nothing of what follows.
 TEST(ConvertCommand, StreamKeepsTheRecordsBeforeALineInError) {
     const Outcome outcome = RunConverter({"-", "-"}, {text + "P 5\r\nT 1\r\n"});
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_TRUE(SameBytes(outcome.output, binary));
-    EXPECT_EQ(outcome.errors, "Error: Syntax error in line \"P 5\" !\n");
+    EXPECT_EQ(outcome.errors, "standard input:4: Syntax error in line \"P 5\" !\n");
 }
 
 // '-' is named "standard input" or "standard output" in a message, and a system error is the

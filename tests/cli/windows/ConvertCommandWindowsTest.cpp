@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -77,7 +78,8 @@ Outcome RunConverter(const std::vector<std::string>& arguments, const std::strin
     return outcome;
 }
 
-const std::string usageLine = "Usage: vantrel-convert [--help] [--version] SOURCE DESTINATION\r\n";
+const std::string usageLine =
+    "Usage: vantrel-convert [--help] [--version] SOURCE [DESTINATION]\r\n";
 
 TEST(ConvertCommand, SlashQuestionMarkAndDashHShowTheHelp) {
     for (const char* option : {"/?", "-h", "--help"}) {
@@ -151,6 +153,61 @@ TEST(ConvertCommand, NamesThatWouldReachAnotherFileOrADeviceAreRefused) {
     }
     // Plainly a device, it is written as asked.
     EXPECT_EQ(RunConverter({base + "\\source.txt", "NUL"}).exitCode, 0u);
+}
+
+const std::string text = "P 5 7\r\nT 250\r\n";
+const std::string binary = std::string("Zyl-KeyMacro\0\0\0\0\x07\x00\x05\x01\xfa\x00\x00\x80", 24);
+
+// One operand writes standard output, byte for byte in both directions, as git's textconv reads
+// it; a faulty line is named by file and number.
+TEST(ConvertCommand, OneOperandWritesStandardOutput) {
+    TempFolder folder;
+    WriteBytes(folder / "a.mac", binary);
+    WriteBytes(folder / "a.txt", text);
+    WriteBytes(folder / "bad.txt", text + "bogus\r\n");
+    for (const auto& [source, expected] : {std::pair{"a.mac", text}, std::pair{"a.txt", binary}}) {
+        const Outcome outcome = RunConverter({folder / source});
+        EXPECT_EQ(outcome.exitCode, 0u) << outcome.errors;
+        EXPECT_EQ(outcome.output, expected) << source;
+    }
+    const Outcome faulty = RunConverter({folder / "bad.txt"});
+    EXPECT_EQ(faulty.exitCode, 1u);
+    EXPECT_EQ(faulty.errors, folder / "bad.txt" + ":3: Syntax error in line \"bogus\" !\r\n");
+}
+
+TEST(ConvertCommand, CheckReportsEveryFaultyLine) {
+    TempFolder folder;
+    WriteBytes(folder / "a.txt", "P 5 7\r\nP x\r\nT 1\r\nbogus\r\n");
+    WriteBytes(folder / "a.mac", binary);
+    const Outcome outcome = RunConverter({"--check", folder / "a.txt", folder / "a.mac"});
+    EXPECT_EQ(outcome.exitCode, 1u);
+    EXPECT_EQ(outcome.output, "");
+    EXPECT_EQ(outcome.errors, folder / "a.txt" + ":2: Syntax error in line \"P x\" !\r\n" +
+                                  folder / "a.txt" + ":4: Syntax error in line \"bogus\" !\r\n");
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"a.mac", "a.txt"}));
+}
+
+TEST(ConvertCommand, BesideConvertsEachFileAndGoesOnPastAFailure) {
+    TempFolder folder;
+    std::vector<std::string> arguments = {"--beside"};
+    for (int file = 0; file < 8; ++file) {
+        WriteBytes(folder / ("t" + std::to_string(file) + ".txt"), text);
+        WriteBytes(folder / ("b" + std::to_string(file) + ".mac"), binary);
+        arguments.push_back(folder / ("t" + std::to_string(file) + ".txt"));
+        arguments.push_back(folder / ("b" + std::to_string(file) + ".mac"));
+    }
+    WriteBytes(folder / "bad.txt", "bogus\r\n");
+    WriteBytes(folder / "bad.mac", "kept");
+    arguments.insert(arguments.begin() + 5, folder / "bad.txt");
+    const Outcome outcome = RunConverter(arguments);
+    EXPECT_EQ(outcome.exitCode, 1u);
+    EXPECT_EQ(outcome.errors, folder / "bad.txt" + ":1: Syntax error in line \"bogus\" !\r\n");
+    for (int file = 0; file < 8; ++file) {
+        EXPECT_EQ(ReadBytes(folder / ("t" + std::to_string(file) + ".mac")), binary) << file;
+        EXPECT_EQ(ReadBytes(folder / ("b" + std::to_string(file) + ".txt")), text) << file;
+    }
+    EXPECT_EQ(ReadBytes(folder / "bad.mac"), "kept");
+    EXPECT_EQ(folder.Names().size(), 34u); // nothing left behind
 }
 
 } // namespace

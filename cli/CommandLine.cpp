@@ -1,0 +1,122 @@
+#include "cli/CommandLine.h"
+
+#include "cli/ConsoleOutput.h"
+#include "frame/StandardStreamNames.h"
+
+namespace {
+
+constexpr std::string_view usage =
+    "Usage: vantrel-convert [--help] [--version] SOURCE [DESTINATION]\n"
+    "       vantrel-convert --check FILE...\n"
+    "       vantrel-convert --beside FILE...\n";
+
+constexpr std::string_view description =
+    "Converts a keyboard-macro file between its binary and its text form; SOURCE's content\n"
+    "chooses the direction.\n"
+    "  binary: the 12 bytes \"Zyl-KeyMacro\", a header extension, then 4-byte records.\n"
+    "  text:   one record a line, such as 'P 5 7' or 'T 250', up to the first empty line.\n"
+    "DESTINATION is replaced only when the conversion succeeds; a failure leaves it as it was.\n"
+    "Without DESTINATION, or with '-', the converted form goes to standard output as the\n"
+    "conversion goes: what was written there stays written when a later line fails, and the\n"
+    "exit status tells. '-' as SOURCE reads standard input.\n"
+    "A failure prints one line and exits 1: a faulty line of text as 'SOURCE:LINE: ' and the\n"
+    "message, any other failure as 'Error: ' and the message; a line break in a path shows\n"
+    "as \\n (a carriage return as \\r). Wrong usage exits 2.\n"
+    "  --check        read each FILE as a conversion would and report every faulty line,\n"
+    "                 writing nothing; exit 1 when any FILE has a fault\n"
+    "  --beside       convert each FILE into its own folder, under its name with the other\n"
+    "                 format's extension (.mac or .txt), several at once; a failure leaves\n"
+    "                 that destination as it was and the others go on; exit 1 when any failed\n"
+    "  -h, --help     this help"
+#ifdef _WIN32
+    " (also /?)"
+#endif
+    "\n"
+    "  --version      the version\n"
+    "  --             ends the options\n"
+    "Git shows the changes of macro files as text after these two commands:\n"
+    "  echo '*.mac diff=macro' >> .gitattributes\n"
+    "  git config diff.macro.textconv vantrel-convert\n";
+
+std::nullopt_t UsageError(std::string_view problem, std::string_view argument = {}) {
+    Print(stderr, "vantrel-convert: ");
+    Print(stderr, problem);
+    Print(stderr, argument);
+    Print(stderr, "\n");
+    Print(stderr, usage);
+    Print(stderr, "Try 'vantrel-convert --help' for more information.\n");
+    return std::nullopt;
+}
+
+bool AsksForHelp(std::string_view argument) {
+#ifdef _WIN32
+    if (argument == "/?")
+        return true;
+#endif
+    return argument == "-h" || argument == "--help";
+}
+
+std::optional<CommandLine::Mode> ModeOption(std::string_view argument) {
+    if (argument == "--check")
+        return CommandLine::Mode::check;
+    if (argument == "--beside")
+        return CommandLine::Mode::beside;
+    return std::nullopt;
+}
+
+// The operands the mode takes, or the usage error.
+std::optional<CommandLine> Checked(CommandLine command) {
+    const std::vector<std::string>& operands = command.operands;
+    if (command.mode != CommandLine::Mode::convert) {
+        if (operands.empty())
+            return UsageError("missing FILE");
+        for (const std::string& operand : operands)
+            if (command.mode == CommandLine::Mode::beside && operand == "-")
+                return UsageError("--beside needs the names of files: standard input has none");
+        return command;
+    }
+    if (operands.empty())
+        return UsageError("missing SOURCE");
+    if (operands.size() > 2)
+        return UsageError("extra argument ", operands[2]);
+    return command;
+}
+
+} // namespace
+
+std::string HelpText() {
+    return std::string(usage).append(description);
+}
+
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments) {
+    CommandLine command;
+    bool modeChosen = false;
+    bool optionsEnded = false;
+    for (const std::string& argument : arguments) {
+        if (!optionsEnded && AsksForHelp(argument)) {
+            return CommandLine{CommandLine::Mode::help, {}};
+        } else if (optionsEnded || argument == "-" || !argument.starts_with('-')) {
+            command.operands.push_back(argument);
+        } else if (argument == "--version") {
+            return CommandLine{CommandLine::Mode::version, {}};
+        } else if (argument == "--") {
+            optionsEnded = true;
+        } else if (const auto mode = ModeOption(argument)) {
+            if (modeChosen && *mode != command.mode)
+                return UsageError("--check and --beside exclude each other");
+            command.mode = *mode;
+            modeChosen = true;
+        } else {
+            return UsageError("unknown option ", argument);
+        }
+    }
+    return Checked(std::move(command));
+}
+
+std::string OperandPath(std::string_view operand, std::string_view stream) {
+    if (operand == "-")
+        return std::string(stream);
+    if (operand == standardInputName || operand == standardOutputName)
+        return "./" + std::string(operand);
+    return std::string(operand);
+}

@@ -1,0 +1,14 @@
+// The modes of vantrel-convert, one function each; each returns the exit code.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// One conversion from `source` to `destination`; '-' names a standard stream.
+int ConvertCommand(const std::string& source, const std::string& destination);
+
+// Reads each file as a conversion would and reports every fault; '-' is standard input.
+int CheckCommand(const std::vector<std::string>& files);
+
+// Converts each file beside itself, under the name the dialog proposes, several at once.
+int BesideCommand(const std::vector<std::string>& files);

@@ -1,0 +1,65 @@
+#include "cli/ConsoleOutput.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+void AppendOnOneLine(std::string& line, std::string_view text) {
+    for (const char byte : text)
+        line += byte == '\n' ? "\\n" : byte == '\r' ? "\\r" : std::string(1, byte);
+}
+
+} // namespace
+
+void Print(std::FILE* stream, std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+// Help and version succeed only once they have reached standard output: a full disk or a
+// closed output fails them.
+int PrintInformation(std::string_view text) {
+    Print(stdout, text);
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return exitSuccess;
+    const int reason = errno;
+    Print(stderr, "vantrel-convert: Couldn't write standard output: ");
+    Print(stderr, std::strerror(reason));
+    Print(stderr, "\n");
+    return exitFailure;
+}
+
+void PrintFailure(const ConversionOutcome& outcome, std::string_view source, FileNaming naming) {
+    const CString message = MessageOf(outcome);
+    if (message.IsEmpty())
+        return;
+    std::string line;
+    if (outcome.result == ConversionOutcome::Result::SyntaxError) {
+        AppendOnOneLine(line, source);
+        line += ':' + std::to_string(outcome.lineNumber) + ": ";
+    } else if (outcome.result == ConversionOutcome::Result::IllegalFormat &&
+               naming == FileNaming::eachFile) {
+        AppendOnOneLine(line, source);
+        line += ": ";
+    } else {
+        line = "Error: ";
+    }
+    // Up to its first NUL, as a message box shows it; written whole, never as a format.
+    AppendOnOneLine(line, static_cast<const char*>(message));
+    line += '\n';
+    Print(stderr, line);
+}
+
+bool ErrorsGoToTerminal() {
+#ifdef _WIN32
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return ::isatty(STDERR_FILENO) != 0;
+#endif
+}

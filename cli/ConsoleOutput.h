@@ -1,0 +1,28 @@
+// What vantrel-convert says: its exit codes, and failures as one line each on standard error.
+#pragma once
+
+#include "convert/ConversionOutcome.h"
+
+#include <cstdio>
+#include <string_view>
+
+enum ExitCode { exitSuccess = 0, exitFailure = 1, exitUsage = 2 };
+
+void Print(std::FILE* stream, std::string_view text);
+
+// Prints `text` on standard output (help, the version); a failure to write it is told on
+// standard error and exits 1.
+int PrintInformation(std::string_view text);
+
+// How a failure names the file it was reading. A faulty line is always `SOURCE:LINE: message`,
+// the form editors jump to. Any other failure of a single conversion keeps its old form,
+// `Error: message`; where several files are at work, a faulty binary header, whose message
+// names no file, reads `SOURCE: message`.
+enum class FileNaming { singleFile, eachFile };
+
+// Prints the failure of `outcome` while reading `source` as one line on standard error: a line
+// break in a path or a line shows as \n, a carriage return as \r. Nothing for Done or Cancelled.
+void PrintFailure(const ConversionOutcome& outcome, std::string_view source, FileNaming naming);
+
+// True when standard error is a terminal, where a person reads it rather than a program.
+bool ErrorsGoToTerminal();

@@ -1,0 +1,142 @@
+// vantrel-convert --beside: each file converted into its own folder under the name the dialog
+// proposes for it, many at once; a failure is told with its file and leaves that destination as
+// it was while the others go on.
+#include "tests/support/ChildProcess.h"
+#include "tests/support/FirstDifference.h"
+#include "tests/support/MacroBuilders.h"
+#include "tests/support/TempFolder.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace std::string_literals;
+
+namespace {
+
+using Outcome = ConverterProcess::Outcome;
+
+// Every file under the folder, by its path there, with its content.
+FolderFiles Content(const TempFolder& folder) {
+    FolderFiles files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path()))
+        if (entry.is_regular_file())
+            files[std::filesystem::relative(entry.path(), folder.Path()).string()] =
+                ReadBytes(entry.path().string());
+    return files;
+}
+
+// Enough files that several conversions run at once, each with its own records, and among them
+// each kind of failure: the destinations of the others are all written, in every order the
+// conversions may end in, and the failures are told in the order of the command line.
+TEST(BesideCommand, ConvertsEachFileAndGoesOnPastFailures) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder.Path() / "sub");
+    std::vector<std::string> arguments = {"--beside"};
+    FolderFiles expected;
+    for (MacroRecord record = 0; record < 60; ++record) {
+        const std::vector<MacroRecord> records = {0x01000000 | record << 16 | 7,
+                                                  0x80000000 | record};
+        const std::string number = std::to_string(record);
+        // text -> .mac, binary -> .txt, a binary with no extension -> .txt appended
+        const auto [name, content, destination, converted] =
+            record % 3 == 0   ? std::tuple{"t" + number + ".txt", PrintedText(records),
+                                         "t" + number + ".mac", MacroFile(records)}
+            : record % 3 == 1 ? std::tuple{"sub/b" + number + ".mac", MacroFile(records),
+                                           "sub/b" + number + ".txt", PrintedText(records)}
+                              : std::tuple{"n" + number, MacroFile(records), "n" + number + ".txt",
+                                           PrintedText(records)};
+        WriteBytes(folder / name, content);
+        arguments.push_back(folder / name);
+        expected[name] = content;
+        expected[destination] = converted;
+    }
+    const std::map<std::string, std::string> failing = {
+        {"faulty.txt", "T 1\r\nT 2\r\nP x\r\n"},
+        {"cut.mac", "Zyl-KeyMacro\x08\0\0\0abc"s},
+        {"faulty.mac", "an older macro, kept"},
+        {"cut.txt", "older text, kept"},
+    };
+    for (const auto& [name, content] : failing) {
+        WriteBytes(folder / name, content);
+        expected[name] = content;
+    }
+    arguments.insert(arguments.begin() + 20, folder / "faulty.txt");
+    arguments.insert(arguments.begin() + 40, folder / "missing.txt");
+    arguments.push_back(folder / "cut.mac");
+
+    const Outcome outcome = RunConverter(arguments);
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.output, "");
+    EXPECT_EQ(outcome.errors, folder / "faulty.txt" + ":3: Syntax error in line \"P x\" !\n" +
+                                  "Error: Source File " + folder / "missing.txt" +
+                                  " not found !\n" + folder / "cut.mac" +
+                                  ": Illegal Macro Format File !\n");
+    EXPECT_TRUE(SameFolderContent(Content(folder), expected));
+    EXPECT_EQ(folder.Names().count("missing.mac"), 0u);
+}
+
+// A destination that may not be replaced is told as a conversion tells it, and kept; a file that
+// converts alone goes the same way as many, and a file named twice is converted once.
+TEST(BesideCommand, DestinationThatCannotBeWrittenIsKept) {
+    TempFolder folder;
+    WriteBytes(folder / "a.txt", "P 5 7\r\n");
+    WriteBytes(folder / "a.mac", "read-only");
+    ::chmod((folder / "a.mac").c_str(), 0444);
+    WriteBytes(folder / "b.txt", "T 1\r\n");
+    const Outcome failed = RunConverter({"--beside", folder / "a.txt"});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_EQ(failed.errors, "Error: Couldn't open Source File " + folder / "a.mac" + " !\n");
+    const Outcome converted =
+        RunConverter({"--beside", "b.txt", "b.txt"}, {.folder = folder.Path()});
+    EXPECT_EQ(converted.exitCode, 0) << converted.errors;
+    EXPECT_EQ(converted.errors, "");
+    EXPECT_TRUE(SameFolderContent(Content(folder), {{"a.mac", "read-only"},
+                                                    {"a.txt", "P 5 7\r\n"},
+                                                    {"b.mac", MacroFile({0x80000001})},
+                                                    {"b.txt", "T 1\r\n"}}));
+}
+
+// On a terminal a person reads the outcome: a summary line ends it. A terminal of the test's own
+// stands for the user's, as the tool's standard error.
+TEST(BesideCommand, SummaryLineOnATerminal) {
+    TempFolder folder;
+    WriteBytes(folder / "a.txt", "T 1\r\n");
+    WriteBytes(folder / "b.txt", "T 2\r\n");
+    WriteBytes(folder / "bad.txt", "bad\r\n");
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(::grantpt(terminal), 0);
+    ASSERT_EQ(::unlockpt(terminal), 0);
+    const std::string terminalPath = ::ptsname(terminal);
+    const int ourEnd = ::open(terminalPath.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(ourEnd, 0);
+    // The shell puts the terminal on the tool's standard error and then becomes the tool.
+    const std::vector<std::string> onTerminal = {"sh", "-c", "exec \"$@\" 2>" + terminalPath, "sh"};
+    const auto summary = [&](const std::vector<std::string>& files) {
+        std::vector<std::string> arguments = {"--beside"};
+        arguments.insert(arguments.end(), files.begin(), files.end());
+        const Outcome outcome = RunConverter(arguments, {.folder = folder.Path()}, onTerminal);
+        // The terminal passes on what was written in its order, but in its own time: what the
+        // tool wrote has all come once a mark written after it has.
+        const std::string mark = "end of the tool's lines";
+        EXPECT_EQ(::write(ourEnd, mark.data(), mark.size()), ssize_t(mark.size()));
+        std::string shown;
+        char bytes[4096];
+        for (ssize_t got;
+             !shown.ends_with(mark) && (got = ::read(terminal, bytes, sizeof bytes)) > 0;)
+            shown.append(bytes, static_cast<std::size_t>(got));
+        return std::pair{outcome.exitCode, shown.substr(0, shown.size() - mark.size())};
+    };
+    EXPECT_EQ(summary({"a.txt", "b.txt"}), std::pair(0, "vantrel-convert: 2 files converted\r\n"s));
+    EXPECT_EQ(summary({"a.txt"}), std::pair(0, "vantrel-convert: 1 file converted\r\n"s));
+    EXPECT_EQ(summary({"a.txt", "bad.txt", "b.txt"}),
+              std::pair(1, "bad.txt:1: Syntax error in line \"bad\" !\r\n"
+                           "vantrel-convert: 2 of 3 files converted, 1 failed\r\n"s));
+    ::close(ourEnd);
+    ::close(terminal);
+}
+
+} // namespace
