@@ -3,7 +3,13 @@
 # records beside a copy of the text as cat makes it, with their ratios and peak memory. Arguments go
 # to the benchmark (--workers N holds the conversions to N worker threads); TMPDIR chooses where
 # the files are written.
+#   scripts/bench.sh --many-files [FILES [ROUNDS]]   10,000 small files through --beside, a shell
+#                                                    loop of single conversions and cp instead
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh
-exec "${VANTREL_BUILD_DIR:-build}/bench/vantrel_bench" "$@"
+build_dir=${VANTREL_BUILD_DIR:-build}
+if [ "${1-}" = --many-files ]; then
+    exec bench/many-files.sh "$build_dir/cli/vantrel-convert" "${@:2}"
+fi
+exec "$build_dir/bench/vantrel_bench" "$@"
