@@ -1,5 +1,7 @@
 #include "convert/ConversionPipeline.h"
 
+#include "frame/Processors.h"
+
 #include <algorithm>
 #include <system_error>
 #include <utility>
@@ -9,9 +11,9 @@ namespace {
 unsigned WorkerCount(unsigned wanted) {
     if (wanted != ConversionSizes::OneWorkerPerProcessorButOne)
         return wanted;
-    // The calling thread has a processor of its own for reading and writing.
-    const unsigned processors = std::thread::hardware_concurrency();
-    return processors > 1 ? processors - 1 : 0;
+    // The calling thread has a processor of its own for reading and writing; on one processor
+    // it converts alone.
+    return UsableProcessors() - 1;
 }
 
 // What one read or write moves at most, however large a grown slot: its count is a UINT.
