@@ -241,13 +241,14 @@ int MeasureAll(const std::string& workers) {
                 std::thread::hardware_concurrency(), UsableProcessors(),
                 workers == "all" ? "one per usable processor but one" : workers.c_str(), Rounds,
                 CopyBlock >> 10);
-    MeasurePerRecord();
     const auto folder =
         std::filesystem::temp_directory_path() / ("vantrel-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directory(folder);
     for (std::size_t recordCount : RecordCounts)
         Measure(folder, recordCount, workers);
     std::filesystem::remove_all(folder);
+    // Last: a child's peak memory counts this process's, which the records in memory raise.
+    MeasurePerRecord();
     return 0;
 }
 
