@@ -1,7 +1,11 @@
 // vantrel-convert: one conversion from the command line, exactly as the dialog's "&Src -> Dest"
 // runs it, with the failure messages on standard error instead of in message boxes.
 #include "convert/MacroConversion.h"
+#include "frame/StandardDescriptors.h"
 #include "frame/StandardStreamNames.h"
+#ifdef _WIN32
+#include "frame/windows/CodePageName.h"
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -94,6 +98,10 @@ std::string PathFor(std::string_view operand, std::string_view stream) {
 } // namespace
 
 int main(int argc, char** argv) {
+    OpenStandardDescriptors();
+#ifdef _WIN32
+    const CCodePageArguments codePageArguments(argc, argv); // no look-alikes for other names
+#endif
 #ifdef SIGPIPE
     // A reader that went away is a write error like any other: one message and exit 1.
     std::signal(SIGPIPE, SIG_IGN);
