@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -135,4 +136,11 @@ ChildProcess::Outcome ChildProcess::Wait() {
     if (hung)
         outcome = {-1, m_strOutput, "did not end within a minute"};
     return outcome;
+}
+
+std::vector<std::string> PreloadSettings(const std::string& library) {
+    const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+    return {"LD_PRELOAD=" + library,
+            "ASAN_OPTIONS=" + std::string(sanitizerOptions ? sanitizerOptions : "") +
+                ":verify_asan_link_order=0"};
 }

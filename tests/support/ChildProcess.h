@@ -56,6 +56,10 @@ private:
     std::string m_strOutput;
 };
 
+// The settings for `env` that load `library` into the program it starts ahead of all others,
+// which the sanitizers' runtime would otherwise insist on for itself.
+std::vector<std::string> PreloadSettings(const std::string& library);
+
 // vantrel-convert, whose path the test program's build gives as VANTREL_CONVERT_PATH. A launcher
 // (`env`, `prlimit`, `setpriv` with their options) may start it in a changed setting: it replaces
 // itself with the tool, so the child is the tool all the same.
