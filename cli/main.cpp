@@ -1,6 +1,7 @@
 // vantrel-convert: one conversion from the command line, exactly as the dialog's "&Src -> Dest"
 // runs it, with the failure messages on standard error instead of in message boxes.
 #include "convert/MacroConverter.h"
+#include "frame/StandardDescriptors.h"
 #include "frame/StandardStreamNames.h"
 #include "frame/WinThread.h"
 #include "frame/Wnd.h"
@@ -107,6 +108,7 @@ std::string PathFor(std::string_view operand, std::string_view stream) {
 } // namespace
 
 int main(int argc, char** argv) {
+    OpenStandardDescriptors();
 #ifdef _WIN32
     const CCodePageArguments codePageArguments(argc, argv); // no look-alikes for other names
 #endif

@@ -51,6 +51,8 @@
 
 #include "frame/File.h"
 
+#include <memory>
+
 class CSaveFile : public CFile {
 public:
     CSaveFile() = default;
@@ -66,6 +68,10 @@ public:
 
 private:
     void Discard();
+#ifndef _WIN32
+    void OpenInPlace();
+    CString TemporaryFolderReason(const CString& reason) const;
+#endif
 
     CString m_strTempPath;   // the temporary file's name while it has one
     CString m_strTargetPath; // the file replaced: the destination with its links followed;
@@ -77,6 +83,11 @@ private:
     std::intptr_t m_hFolder = hFileNull; // the folder the replacement goes into
     BOOL m_bInPlace = FALSE;             // completed elsewhere, then written over the destination
 #else
+    struct Place; // where the output goes, held open, and what it must carry there
+    struct PlaceDeleter {
+        void operator()(Place* place) const;
+    };
+    std::unique_ptr<Place, PlaceDeleter> m_pPlace;
     ULONGLONG m_nWritten = 0;     // bytes written to the temporary file
     ULONGLONG m_nWrittenBack = 0; // of which the disk has been asked to write
 #endif
