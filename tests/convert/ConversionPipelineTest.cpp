@@ -223,7 +223,9 @@ BlockResult GatedLines(std::string_view text, char* output) {
         g_gate.WaitFor([] { return g_gate.bOpen; });
     }
     std::copy(text.begin(), text.end(), output);
-    return {text.size(), BlockEnd::Continues, {}};
+    BlockResult result;
+    result.outputBytes = text.size();
+    return result;
 }
 
 // The writer's error leaves Run while the workers are still converting the blocks behind; the
