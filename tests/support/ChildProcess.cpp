@@ -72,16 +72,6 @@ void ChildProcess::Signal(int signal) {
         ::kill(m_child, signal);
 }
 
-bool ChildProcess::Stop() {
-    if (HasEnded())
-        return false;
-    ::kill(m_child, SIGSTOP);
-    if (::waitpid(m_child, &m_nStatus, WUNTRACED) == m_child && WIFSTOPPED(m_nStatus))
-        return true;
-    m_child = -1;
-    return false;
-}
-
 std::intmax_t ChildProcess::WrittenFileSize(const std::string& folder) const {
     const std::string process = "/proc/" + std::to_string(m_child);
     std::error_code ignored; // the descriptors come and go while we look
