@@ -246,7 +246,6 @@ TEST(PipelineTest, WriterThatThrowsWhileWorkersConvertEndsTheRun) {
     ConversionSizes sizes;
     sizes.slots = 8;
     sizes.workers = workers;
-    const CConversionSizesScope scope(sizes);
     BlockConversion conversion = CapitalLinesIn(5);
     conversion.convert = GatedLines;
     // Block 0 is the carried "first"; each read gives one block of five bytes: one to hold for
@@ -272,7 +271,7 @@ TEST(PipelineTest, WriterThatThrowsWhileWorkersConvertEndsTheRun) {
         throw CFileException(CFileException::writing, "out", "No space left on device");
     };
     {
-        CConversionPipeline pipeline(conversion, 6, read, write);
+        CConversionPipeline pipeline(conversion, sizes, read, write);
         struct OpenTheGateAtTheEnd {
             ~OpenTheGateAtTheEnd() {
                 g_gate.Make([] { g_gate.bOpen = true; });
