@@ -87,13 +87,22 @@ int CopyBytes(int from, int to) {
     }
 }
 
+// Gives `to` the blocks of `from`, of `size` bytes. A last block that is not whole may only go
+// to the end of a file: a longer `to` is cut first, its old bytes being kept elsewhere.
+bool Clone(int from, int to, off_t size) {
+    if (g_systemCalls.ioctl(to, FICLONE, from) == 0)
+        return true;
+    return errno == EINVAL && SizeOf(to) > size && g_systemCalls.ftruncate(to, size) == 0 &&
+           g_systemCalls.ioctl(to, FICLONE, from) == 0;
+}
+
 // Makes `to` hold what `from` holds, from the start and to its length: by cloning its blocks
 // where the file system shares blocks between files, else by copying into reserved room.
 int CopyContent(int from, int to) {
     const off_t size = SizeOf(from);
     if (size < 0)
         return errno;
-    if (g_systemCalls.ioctl(to, FICLONE, from) != 0) {
+    if (!Clone(from, to, size)) {
         if (!Unsupported(errno) && errno != EBADF)
             return errno;
         if (const int reason = Reserve(to, size))

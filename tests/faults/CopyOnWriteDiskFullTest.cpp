@@ -1,11 +1,13 @@
 // A nearly full btrfs, where even overwriting a file takes fresh blocks, so that reserving room
 // promises nothing: a destination written in place (it has a second hard link) stays exactly as
-// it was when the output does not fit. The file system is made on a loop device; where that
-// cannot be done (no root, no loop devices, no mkfs.btrfs) the test says why and is skipped.
+// it was when the output does not fit, and takes the output when it does. The file system is made
+// on a loop device; where that cannot be done (no root, no loop devices, no mkfs.btrfs) the test
+// says why and is skipped.
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MacroBuilders.h"
 #include "tests/support/TempFolder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -77,8 +79,20 @@ TEST_F(CopyOnWriteDiskFullTest, DestinationWrittenInPlaceStaysAsItWas) {
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_EQ(outcome.errors,
               "Error: Couldn't write File " + destination + ": No space left on device !\n");
-    EXPECT_TRUE(ReadBytes(destination) == old) << "the destination changed";
+    const std::string after = ReadBytes(destination);
+    EXPECT_TRUE(after == old) << "the destination changed: "
+                              << std::count(after.begin(), after.end(), 'o') << " of "
+                              << after.size() << " bytes are old";
     EXPECT_EQ(std::filesystem::hard_link_count(destination), 2u);
+
+    // With room for the output beside it, the output's blocks become the destination's.
+    for (int freed = 0; freed < 12; ++freed)
+        std::filesystem::remove(m_disk + "/filler" + std::to_string(freed));
+    ::sync();
+    const ChildProcess::Outcome converted = RunConverter({source, destination});
+    EXPECT_EQ(converted.exitCode, 0) << converted.errors;
+    EXPECT_TRUE(ReadBytes(destination) == macro.binary);
+    EXPECT_TRUE(ReadBytes(m_disk + "/link") == macro.binary);
 }
 
 } // namespace
