@@ -93,11 +93,13 @@ void SyncFolder(const OpenFolder& folder) {
     ::close(descriptor);
 }
 
-CString Reason(const WriteOverResult& result) {
-    CString reason = std::strerror(result.reason);
-    if (result.unsynced)
-        reason += "; it holds the new content, which may not have reached the disk";
-    else if (result.changed)
+// The system's reason, and what a destination written in place holds when that is not its old
+// bytes.
+CString Reason(int error, WriteOverResult::Holding holding, const char* newBytes) {
+    CString reason = std::strerror(error);
+    if (holding == WriteOverResult::newBytes)
+        reason += newBytes;
+    else if (holding == WriteOverResult::mixedBytes)
         reason += "; it could not be put back as it was";
     return reason;
 }
@@ -274,10 +276,15 @@ void CSaveFile::Commit() {
         SignalCleanup::Hold hold;
         const WriteOverResult result = WriteOver(target, descriptor, place.staging);
         if (result.reason != 0)
-            reason = Reason(result);
-        else if (const int why = RestoreClearedRights(target, place.rights);
-                 why != 0 || g_systemCalls.fsync(target) != 0)
-            reason = Reason({why ? why : errno, true, false});
+            reason = result.keeping && place.stagedInTemporaryFolder
+                         ? TemporaryFolderReason(std::strerror(result.reason))
+                         : Reason(result.reason, result.holding,
+                                  "; it holds the new content, which may not have reached the "
+                                  "disk");
+        else if (const int why = RestoreClearedRights(target, place.rights))
+            reason = Reason(why, WriteOverResult::newBytes,
+                            "; it holds the new content, but not all of its set-user and "
+                            "set-group bits and capabilities");
     } else {
         struct stat replaced;
         int why = 0;

@@ -56,28 +56,33 @@ protected:
 
 // The save's writes: the output to the temporary file, the old bytes kept, then the copy over
 // the destination. A fault in that copy or in the cut after it puts the old bytes back; a sync
-// that fails after all of it reports that the new content is there.
+// that fails after all of it reports that the new content is there, and a fault that keeps the
+// old bytes from coming back says so.
 TEST_F(SaveFileInPlace, FailureIsReportedAsWhatTheDestinationHolds) {
     const std::string output(100, 'x');
     const std::string ioError = std::strerror(EIO);
+    const std::string old = "the user's good file";
     struct Fault {
         const char* name;
         std::function<void()> inject;
         std::string reason;
-        bool newBytes;
+        std::string bytes; // empty where they cannot be told
     };
     const Fault faults[] = {
-        {"the copy's write", [] { FailAfter<&SystemCalls::write>(2, EIO, 1); }, ioError, false},
-        {"the cut", [] { FailAfter<&SystemCalls::ftruncate>(1, EIO, 1); }, ioError, false},
+        {"the copy's write", [] { FailAfter<&SystemCalls::write>(2, EIO, 1); }, ioError, old},
+        {"the cut", [] { FailAfter<&SystemCalls::ftruncate>(1, EIO, 1); }, ioError, old},
         {"the final sync", [] { FailAfter<&SystemCalls::fsync>(0, EIO, 1); },
-         ioError + "; it holds the new content, which may not have reached the disk", true},
+         ioError + "; it holds the new content, which may not have reached the disk", output},
+        {"every write from the copy on", [] { FailAfter<&SystemCalls::write>(2, EIO); },
+         ioError + "; it could not be put back as it was", ""},
     };
     for (const Fault& fault : faults) {
-        WriteBytes(m_path, "the user's good file");
+        WriteBytes(m_path, old);
         fault.inject();
         EXPECT_EQ(SaveReason(m_path, output), fault.reason) << fault.name;
         g_systemCalls = s_system;
-        ExpectBytes(fault.newBytes ? output : "the user's good file", fault.name);
+        if (!fault.bytes.empty())
+            ExpectBytes(fault.bytes, fault.name);
     }
 }
 

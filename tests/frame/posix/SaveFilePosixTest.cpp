@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -217,25 +218,27 @@ TEST_F(SaveFilePosixFaults, TemporaryFileIsUnnamedWhereTheSystemCan) {
 }
 
 // A destination with a second hard link is written in place, keeping the link; a failure before
-// the copy over it (the temporary folder full, no room to reserve on its disk) changes nothing,
-// and the reason names the temporary folder where that is where the room ran out.
+// the copy over it (the temporary folder full, no room there to keep the old bytes, no room to
+// reserve on its own disk) changes nothing, and the reason names the temporary folder where that
+// is where the room ran out.
 TEST_F(SaveFilePosixFaults, InPlaceFailureBeforeTheCopyLeavesTheDestinationAsItWas) {
-    const SystemCalls system = g_systemCalls;
-    SystemCalls fullTemporaryFolder = system, fullDestinationDisk = system;
-    fullTemporaryFolder.write = WriteUntilFull;
-    fullDestinationDisk.fallocate = Fail<ENOSPC>;
     const std::string fullDisk = std::strerror(ENOSPC);
-    const std::pair<SystemCalls, std::string> faults[] = {
-        {fullTemporaryFolder, fullDisk + " in the temporary folder " + TemporaryFolderPath()},
-        {fullDestinationDisk, fullDisk},
+    // The temporary folder takes the output, then the old bytes kept: each reserves its room
+    // (two calls), before the destination's own room is reserved.
+    const std::pair<std::function<void()>, std::string> faults[] = {
+        {[] { g_systemCalls.write = WriteUntilFull; },
+         fullDisk + " in the temporary folder " + TemporaryFolderPath()},
+        {[] { FailAfter<&SystemCalls::fallocate>(0, ENOSPC); },
+         fullDisk + " in the temporary folder " + TemporaryFolderPath()},
+        {[] { FailAfter<&SystemCalls::fallocate>(2, ENOSPC); }, fullDisk},
     };
-    for (const auto& [calls, reason] : faults) {
+    for (const auto& [inject, reason] : faults) {
         TempFolder folder;
         const std::string path = folder / "linked";
         WriteBytes(path, "the user's good file");
         std::filesystem::create_hard_link(path, folder / "other name");
         m_nWritableBytes = 5;
-        g_systemCalls = calls;
+        inject();
         try {
             Save(path, std::string(100, 'x'));
             ADD_FAILURE() << "nothing raised";
@@ -243,7 +246,7 @@ TEST_F(SaveFilePosixFaults, InPlaceFailureBeforeTheCopyLeavesTheDestinationAsItW
             EXPECT_EQ(error.m_strFileName, path.c_str());
             EXPECT_EQ(error.m_strReason, reason.c_str());
         }
-        g_systemCalls = system;
+        g_systemCalls = s_system;
         EXPECT_EQ(ReadBytes(path), "the user's good file");
         EXPECT_EQ(Status(path).st_nlink, 2u);
         EXPECT_EQ(folder.Names(), (std::set<std::string>{"linked", "other name"}));
