@@ -6,8 +6,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <linux/magic.h>
-#include <sys/statvfs.h>
-#include <sys/vfs.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -29,13 +28,9 @@ int CheckRoom(int file, off_t size) {
     struct statfs system;
     if (g_systemCalls.fstatfs(file, &system) != 0 || system.f_type != BTRFS_SUPER_MAGIC)
         return 0;
-    struct statvfs room;
-    if (::fstatvfs(file, &room) != 0)
-        return 0;
-    return static_cast<unsigned long long>(room.f_bavail) * room.f_frsize <
-                   static_cast<unsigned long long>(size)
-               ? ENOSPC
-               : 0;
+    const auto room = static_cast<unsigned long long>(system.f_bavail) *
+                      static_cast<unsigned long long>(system.f_bsize);
+    return room < static_cast<unsigned long long>(size) ? ENOSPC : 0;
 }
 
 // Reserves room for `size` bytes without changing the file's length, and unshares the blocks

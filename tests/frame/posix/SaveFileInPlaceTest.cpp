@@ -13,8 +13,10 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
+#include <linux/magic.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -84,6 +86,21 @@ TEST_F(SaveFileInPlace, FailureIsReportedAsWhatTheDestinationHolds) {
         if (!fault.bytes.empty())
             ExpectBytes(fault.bytes, fault.name);
     }
+}
+
+// On btrfs, where overwriting takes fresh blocks, an output that the free room cannot hold is
+// refused before a byte changes, even when it cannot be cloned in.
+TEST_F(SaveFileInPlace, CopyOnWriteDiskWithoutRoomForTheOutputChangesNothing) {
+    g_systemCalls.fstatfs = [](int descriptor, struct statfs* system) {
+        const int result = ::fstatfs(descriptor, system);
+        system->f_type = BTRFS_SUPER_MAGIC;
+        system->f_bavail = 1;
+        system->f_bsize = 4096;
+        return result;
+    };
+    EXPECT_EQ(SaveReason(m_path, std::string(8192, 'x')), std::strerror(ENOSPC));
+    g_systemCalls = s_system;
+    ExpectBytes("the user's good file", "no room on btrfs");
 }
 
 // A temporary folder that is not there or takes no file is named in the reason, and the
