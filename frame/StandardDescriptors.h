@@ -8,7 +8,7 @@
 inline void OpenStandardDescriptors() {}
 #else
 // Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, so that reading or writing
-// it fails as before; the first thing a program does. A program that cannot even do that ends at once, with exit status 1, before it opens
-// anything of the user's.
+// it fails as before; the first thing a program does. A program that cannot even do that ends at
+// once, with exit status 1, before it opens anything of the user's.
 void OpenStandardDescriptors();
 #endif
