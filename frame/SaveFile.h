@@ -60,6 +60,10 @@
 
 #include <memory>
 
+#ifndef _WIN32
+struct Destination; // frame/posix/Destination.h
+#endif
+
 class CSaveFile : public CFile {
 public:
     CSaveFile() = default;
@@ -77,6 +81,8 @@ public:
 private:
     void Discard();
 #ifndef _WIN32
+    int OpenStream(const Destination& found);
+    int OpenOutput(Destination& found);
     void OpenInPlace();
     CString TemporaryFolderReason(const CString& reason) const;
 #endif
