@@ -10,6 +10,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -72,6 +73,30 @@ TEST(SaveFilePosix, SymbolicLinkIsKeptAndItsTargetReplaced) {
     EXPECT_EQ(std::filesystem::read_symlink(links / "link to link"), "link");
     EXPECT_EQ(links.Names(), (std::set<std::string>{"dangling", "link", "link to link"}));
     EXPECT_EQ(targets.Names(), (std::set<std::string>{"not yet", "target"}));
+}
+
+// In a sticky folder that everyone may write, a link is followed only when it is this user's or
+// the folder owner's, as the kernel's fs.protected_symlinks has it, whatever that setting says:
+// another user's link could point anywhere the moment before.
+TEST(SaveFilePosix, OtherUsersLinkInASharedFolderIsNotFollowed) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a link to another user";
+    TempFolder folder;
+    const std::string shared = folder / "shared";
+    const std::string target = folder / "target";
+    const std::string link = shared + "/link";
+    std::filesystem::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    WriteBytes(target, "old");
+    std::filesystem::create_symlink(target, link);
+    for (const uid_t owner : {uid_t(65534), uid_t(0)}) {
+        ASSERT_EQ(::lchown(link.c_str(), owner, owner), 0);
+        CSaveFile file;
+        EXPECT_EQ(file.Open(link.c_str()), owner == 0) << "link of user " << owner;
+    }
+    Save(link, "new");
+    EXPECT_EQ(ReadBytes(target), "new");
+    EXPECT_EQ(std::filesystem::read_symlink(link), target);
 }
 
 TEST(SaveFilePosix, SymbolicLinkToAHeldFileIsRefused) {
