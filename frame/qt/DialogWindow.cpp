@@ -3,6 +3,7 @@
 #include "frame/Dialog.h"
 #include "frame/WindowStyles.h"
 #include "frame/qt/AccessibleNames.h"
+#include "frame/qt/FixedSize.h"
 #include "frame/qt/Icons.h"
 #include "frame/qt/ResourceTable.h"
 #include "frame/qt/Text.h"
@@ -65,6 +66,7 @@ QMargins expectedFrame() {
 DialogWindow::DialogWindow(CDialog& dialog, const DialogTemplate& dialogTemplate, QWidget* owner)
     : QDialog(owner, dialogWindowFlags(dialogTemplate.style)), m_dialog(dialog),
       m_nStyle(dialogTemplate.style) {
+    keepFixedSizeWindows();
     setWindowTitle(toQString(dialogTemplate.caption));
     setFont(dialogFont());
     measureBaseUnits();
