@@ -4,6 +4,9 @@
 #include "frame/StandardStreamNames.h"
 #include "frame/WinThread.h"
 #include "frame/Wnd.h"
+#ifdef _WIN32
+#include "frame/windows/CodePageName.h"
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -104,6 +107,9 @@ std::string PathFor(std::string_view operand, std::string_view stream) {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    const CCodePageArguments codePageArguments(argc, argv); // no look-alikes for other names
+#endif
 #ifdef SIGPIPE
     // A reader that went away is a write error like any other: one message and exit 1.
     std::signal(SIGPIPE, SIG_IGN);

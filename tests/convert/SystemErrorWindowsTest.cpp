@@ -49,7 +49,7 @@ TEST_P(SystemErrorWindowsCalls, ReportsErrorAndKeepsDestination) {
                   Error(failure.reading
                             ? "Couldn't read File " + PathOf(input) + ": " + reason + " !"
                             : "Couldn't write File " + PathOf(output) + ": " + reason + " !"));
-        EXPECT_EQ(FolderContent(), before);
+        EXPECT_TRUE(SameFolderContent(FolderContent(), before));
     }
 }
 
@@ -66,8 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ERROR_DISK_FULL, false},
         FailureCase{"Flush", WindowsSystemCallFaults::FailAfter<&SystemCalls::flushFileBuffers>, 0,
                     ERROR_CRC, false},
-        FailureCase{"Replace", WindowsSystemCallFaults::FailAfter<&SystemCalls::replaceFileW>, 0,
-                    ERROR_UNABLE_TO_REMOVE_REPLACED, false}),
+        FailureCase{"Replace",
+                    WindowsSystemCallFaults::FailAfter<&SystemCalls::setFileLinkInformation>, 0,
+                    ERROR_ACCESS_DENIED, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Held by another program against writers, the destination is refused before anything is read
@@ -80,7 +81,7 @@ TEST_F(SystemErrorWindowsTest, ADestinationAnotherProgramHoldsIsRefusedAtOnce) {
     EXPECT_EQ(Convert(PathOf("a.txt"), PathOf("a.mac")),
               Error("Couldn't open Source File " + PathOf("a.mac") + " !"));
     CloseHandle(holder);
-    EXPECT_EQ(FolderContent(), before);
+    EXPECT_TRUE(SameFolderContent(FolderContent(), before));
 }
 
 } // namespace
