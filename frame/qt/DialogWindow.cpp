@@ -2,6 +2,7 @@
 
 #include "frame/Dialog.h"
 #include "frame/WindowStyles.h"
+#include "frame/qt/AccessibleEdit.h"
 #include "frame/qt/AccessibleNames.h"
 #include "frame/qt/FixedSize.h"
 #include "frame/qt/Icons.h"
@@ -67,6 +68,7 @@ DialogWindow::DialogWindow(CDialog& dialog, const DialogTemplate& dialogTemplate
     : QDialog(owner, dialogWindowFlags(dialogTemplate.style)), m_dialog(dialog),
       m_nStyle(dialogTemplate.style) {
     keepFixedSizeWindows();
+    installAccessibleEdits();
     setWindowTitle(toQString(dialogTemplate.caption));
     setFont(dialogFont());
     measureBaseUnits();
