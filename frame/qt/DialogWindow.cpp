@@ -215,6 +215,7 @@ void DialogWindow::centreAgainIfFramed() {
 
 void DialogWindow::createWindowMenu() {
     m_pWindowMenu = new QMenu(this);
+    m_pWindowMenu->setAccessibleName(tr("Window menu"));
     resetWindowMenu();
     // Window managers take Alt+Space for their own menu, so the keys that open a context menu
     // open this one too, wherever the focus is.
