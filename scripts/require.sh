@@ -30,8 +30,9 @@ declare -A packages=(
     # the dialog on a Wayland compositor: weston, on its own X11 backend on a virtual display,
     # and Qt's Wayland platform
     [wayland]="weston qt6-wayland xvfb xdotool x11-utils"
-    # the screen reader itself, speaking through speech-dispatcher into its dummy output
-    [orca]="orca speech-dispatcher xvfb dbus-daemon at-spi2-core"
+    # the screen reader itself, speaking through speech-dispatcher into its dummy output, and
+    # xdotool that types as its user does
+    [orca]="orca speech-dispatcher xvfb dbus-daemon at-spi2-core xdotool"
 )
 # need -> the foreign architecture its packages come from
 declare -A architectures=(
