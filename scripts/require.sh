@@ -30,6 +30,12 @@ declare -A packages=(
     # that desktops give Qt programs, and the X tools that wait for the window manager (xprop)
     # and type as a user does (xdotool)
     [gtk]="xvfb openbox x11-utils qt6-gtk-platformtheme xdotool"
+    # the dialog on a Wayland compositor: weston, on its own X11 backend on a virtual display,
+    # and Qt's Wayland platform
+    [wayland]="weston qt6-wayland xvfb xdotool x11-utils"
+    # the screen reader itself, speaking through speech-dispatcher into its dummy output, and
+    # xdotool that types as its user does
+    [orca]="orca speech-dispatcher xvfb dbus-daemon at-spi2-core xdotool"
 )
 # need -> the foreign architecture its packages come from
 declare -A architectures=(
