@@ -13,9 +13,10 @@ declare -A packages=(
     [qt]="qt6-base-dev fonts-dejavu-core"
     [clang]="clang"
     [fuzz]="clang libclang-rt-14-dev"
-    # CPack's Debian package (dpkg-shlibdeps finds its dependencies among the binaries that
-    # file picks out), lintian, the Windows zip and installer, and unzip for their check
-    [package]="dpkg-dev file lintian nsis zip unzip"
+    # the Debian package built from debian/ by dpkg-buildpackage with debhelper, lintian and
+    # hardening-check (devscripts) that check it, the Windows zip and installer, and unzip for
+    # their check
+    [package]="dpkg-dev debhelper fakeroot lintian devscripts nsis zip unzip"
     # setfacl and setfattr, with which the tests give files access lists and attributes
     [attributes]="acl attr"
     # the desktop's own validators and databases, and man, that check the installed files
