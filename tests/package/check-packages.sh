@@ -60,10 +60,12 @@ cd "$root"
 # The installer in a Wine prefix of its own, which holds nothing else to confuse the checks, on a
 # virtual display for the program that the registered command starts. That start is made by a
 # test program of the Windows build, which reads the registry as Explorer does.
+# Wine's menu builder is off: the installer's Start-menu entry and file type would otherwise
+# become menu entries, icons and MIME types in the user's home, which the uninstaller leaves.
 win32_dir=$(realpath -m "${VANTREL_WIN32_BUILD_DIR:-build-win32}")
 cmake --build "$win32_dir" --parallel "$(nproc)" --target vantrel_association_tests >/dev/null
 export WINEPREFIX=$win32_dir/installer-prefix WINEARCH=win32 WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 source scripts/lib/xvfb.sh
 trap 'wineserver -k 2>/dev/null || true; stop_xvfb; rm -rf "$scratch"' EXIT
 start_xvfb "$scratch/xvfb-display"
