@@ -7,6 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/require.sh build qt mingw package
 version=$(sed -n 's/^project(Vantrel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+[ "$(dpkg-parsechangelog --show-field Version)" = "$version" ] ||
+    { echo "package.sh: debian/changelog's last entry is not $version, CMakeLists.txt's" \
+          "version" >&2; exit 1; }
 dist=$PWD/dist
 rm -rf "$dist"
 mkdir -p "$dist"
@@ -35,7 +38,8 @@ dpkg-source --extract "$dsc" "$build_dir/binary/vantrel-$version" >/dev/null 2>&
       exit 1; }
 cp "$dsc" "$build_dir/source/vantrel_$version.tar.xz" "$build_dir"/binary/vantrel_*.deb "$dist/"
 # Not a word from lintian, its pedantic notes included.
-lintian --pedantic --fail-on error,warning,pedantic "$dist"/vantrel_*.deb "$dist/vantrel_$version.dsc" >&2
+lintian --pedantic --fail-on error,warning,pedantic "$dist"/vantrel_*.deb \
+    "$dist/vantrel_$version.dsc" >&2
 
 # Windows: the programs the Windows tests run, stripped, beside the read-me.
 win32_dir=$(realpath -m "${VANTREL_WIN32_BUILD_DIR:-build-win32}")

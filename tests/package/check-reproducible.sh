@@ -17,7 +17,8 @@ build() {
     git clone --quiet --no-checkout "$root" "$clone"
     git -C "$clone" checkout --quiet --detach "$commit"
     (cd "$clone" && umask "$4" && env -u SOURCE_DATE_EPOCH TZ="$3" scripts/package.sh) \
-        >"$scratch/$1.log" 2>&1 || { tail -n 30 "$scratch/$1.log" >&2; failed "the $1 build failed"; }
+        >"$scratch/$1.log" 2>&1 ||
+        { tail -n 30 "$scratch/$1.log" >&2; failed "the $1 build failed"; }
     (cd "$clone/dist" && sha256sum -- *) >"$scratch/$1.sums"
 }
 build first a/vantrel UTC 0022
