@@ -38,12 +38,12 @@ cp -- "${sources[@]}" "$work/copies/"
 seconds() { # seconds COMMAND...: the wall-clock time the command takes
     local start end
     start=$(date +%s%N)
-    "$@" >/dev/null
+    "$@" >/dev/null || { echo "many-files.sh: $1 failed" >&2; return 1; }
     end=$(date +%s%N)
     echo $(((end - start) / 1000000)) | awk '{ printf "%.3f", $1 / 1000 }'
 }
 beside() { "$tool" --beside "${sources[@]}"; }
-loop() { for source in "${sources[@]}"; do "$tool" "$source" "${source%.txt}.mac"; done; }
+loop() { for source in "${sources[@]}"; do "$tool" "$source" "${source%.txt}.mac" || return; done; }
 copy() { cp -- "${sources[@]}" "$work/copies/"; }
 synced_copy() { copy && sync -f "$work/copies"; }
 median() { printf '%s\n' "$@" | sort -n | awk '{ value[NR] = $1 } END { print value[int((NR + 1) / 2)] }'; }
