@@ -40,15 +40,16 @@ bool IsWritable(const Destination& found) {
 // this program's other save files included, until it is closed: for reading and writing, with a
 // lock for writing, where it is written in place (its old bytes are read to be kept); else for
 // reading, with a lock for reading, which a writer's lock keeps out. A file that may only be
-// written is opened for writing. A file system without locks has none to respect. -1 with
-// errno set on failure, EBUSY where another holds a lock.
-int Hold(int file, bool inPlace) {
+// written is opened for writing, and `readable` is false. A file system without locks has none
+// to respect. -1 with errno set on failure, EBUSY where another holds a lock.
+int Hold(int file, bool inPlace, bool& readable) {
     int access = inPlace ? O_RDWR : O_RDONLY;
     int held = Reopen(file, access | O_NOCTTY);
     if (held < 0 && errno == EACCES)
         held = Reopen(file, (access = O_WRONLY) | O_NOCTTY);
     if (held < 0)
         return -1;
+    readable = access != O_WRONLY;
     struct flock lock = {};
     lock.l_type = access == O_RDONLY ? F_RDLCK : F_WRLCK;
     lock.l_whence = SEEK_SET;
@@ -114,6 +115,7 @@ struct CSaveFile::Place {
     OpenFolder staging;
     bool inPlace = false;
     bool stagedInTemporaryFolder = false;
+    bool readable = true; // the destination's old bytes, to be kept while it is written over
     CString stagingError; // why the temporary folder takes no file, raised at the first write
     ClearedRights rights; // the destination's, given after the last write
     int file = -1;        // the destination (O_PATH), -1 for a new file
@@ -167,14 +169,14 @@ int CSaveFile::OpenStream(const Destination& found) {
 // A regular file or none yet: held, and the temporary file that takes the output opened.
 int CSaveFile::OpenOutput(Destination& found) {
     const bool exists = found.file >= 0;
-    bool inPlace = false;
+    bool inPlace = false, readable = true;
     if (exists) {
         if (!IsWritable(found))
             return errno;
         if (OpenFileTable::Contains(found.status))
             return EBUSY;
         inPlace = MustWriteInPlace(found);
-        m_hTarget = Hold(found.file, inPlace);
+        m_hTarget = Hold(found.file, inPlace, readable);
         if (m_hTarget == hFileNull)
             return errno;
     }
@@ -186,6 +188,7 @@ int CSaveFile::OpenOutput(Destination& found) {
     found.ReleaseFolder();
     place.name = found.name;
     place.file = found.file;
+    place.readable = readable;
     found.file = -1;
     m_strTargetPath = (place.folder.path + "/" + place.name).c_str();
     m_nWritten = m_nWrittenBack = 0;
@@ -206,7 +209,7 @@ int CSaveFile::OpenOutput(Destination& found) {
         // Held again for writing in place: the lock for reading goes first, or it would keep
         // out the lock for writing.
         ::close(static_cast<int>(m_hTarget));
-        m_hTarget = Hold(place.file, true);
+        m_hTarget = Hold(place.file, true, place.readable);
         if (m_hTarget == hFileNull)
             return errno;
     }
@@ -281,7 +284,7 @@ void CSaveFile::Commit() {
     CString reason;
     if (place.inPlace) {
         SignalCleanup::Hold hold;
-        const WriteOverResult result = WriteOver(target, descriptor, place.staging);
+        const WriteOverResult result = WriteOver(target, place.readable, descriptor, place.staging);
         if (result.reason != 0)
             reason = result.keeping && place.stagedInTemporaryFolder
                          ? TemporaryFolderReason(std::strerror(result.reason))
