@@ -48,10 +48,11 @@
 // Commit puts the output in place, and then end the program as they would have.
 //
 // A destination that is not a regular file (a terminal, a pipe, a device) cannot be replaced: it
-// is opened without blocking and written straight through; Commit then only flushes. So is a
-// name of a stream the program already holds (frame/StandardStreamNames.h; on POSIX also
-// /dev/stdout or /dev/fd/N), even when that stream is a redirected regular file: it is written
-// where it stands, never replaced.
+// is opened without blocking and written straight through; Commit then only flushes (on POSIX it
+// closes it, as a network file system may report a failed write only there). So is a name of a
+// stream the program already holds (frame/StandardStreamNames.h; on POSIX also /dev/stdout or
+// /dev/fd/N), even when that stream is a redirected regular file: it is written where it stands,
+// never replaced.
 //
 // GetFilePath() is the destination: write errors, and Commit's, raise CFileException naming it,
 // never the temporary file.

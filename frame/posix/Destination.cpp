@@ -49,9 +49,9 @@ Destination::~Destination() {
 
 void Destination::Close() {
     if (file >= 0)
-        ::close(file);
+        g_systemCalls.close(file);
     if (folder.descriptor >= 0)
-        ::close(folder.descriptor);
+        g_systemCalls.close(folder.descriptor);
     file = folder.descriptor = -1;
 }
 
@@ -119,13 +119,13 @@ int Destination::Follow(int links) {
         const int linkFolder = ReleaseFolder();
         const int reason =
             Find(linkFolder, std::string(target, static_cast<size_t>(length)), links);
-        ::close(linkFolder);
+        g_systemCalls.close(linkFolder);
         return reason;
     }
     struct stat found;
     const std::string where = KernelPath(followed);
     const bool stat = g_systemCalls.fstat(followed, &found) == 0;
-    ::close(followed);
+    g_systemCalls.close(followed);
     if (!stat)
         return errno;
     if (where.empty())

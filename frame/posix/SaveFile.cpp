@@ -21,7 +21,7 @@ constexpr ULONGLONG writebackStretch = 8 << 20;
 
 void CloseFolder(OpenFolder& folder) {
     if (folder.descriptor >= 0)
-        ::close(folder.descriptor);
+        g_systemCalls.close(folder.descriptor);
     folder.descriptor = -1;
 }
 
@@ -55,7 +55,7 @@ int Hold(int file, bool inPlace, bool& readable) {
     lock.l_whence = SEEK_SET;
     if (g_systemCalls.fcntl(held, F_OFD_SETLK, &lock) != 0 &&
         (errno == EAGAIN || errno == EACCES)) {
-        ::close(held);
+        g_systemCalls.close(held);
         errno = EBUSY;
         return -1;
     }
@@ -91,7 +91,7 @@ void SyncFolder(const OpenFolder& folder) {
     if (descriptor < 0)
         return;
     g_systemCalls.fsync(descriptor);
-    ::close(descriptor);
+    g_systemCalls.close(descriptor);
 }
 
 // The system's reason, and what a destination written in place holds when that is not its old
@@ -122,7 +122,7 @@ struct CSaveFile::Place {
 
     ~Place() {
         if (file >= 0)
-            ::close(file);
+            g_systemCalls.close(file);
         CloseFolder(staging);
         CloseFolder(folder);
     }
@@ -161,7 +161,8 @@ int CSaveFile::OpenStream(const Destination& found) {
     const int stream = Reopen(found.file, O_WRONLY | O_NONBLOCK | O_NOCTTY);
     if (stream < 0)
         return errno;
-    ::fcntl(stream, F_SETFL, ::fcntl(stream, F_GETFL) & ~O_NONBLOCK);
+    if (const int status = ::fcntl(stream, F_GETFL); status >= 0)
+        ::fcntl(stream, F_SETFL, status & ~O_NONBLOCK);
     m_hFile = stream;
     return 0;
 }
@@ -208,7 +209,7 @@ int CSaveFile::OpenOutput(Destination& found) {
         RemoveTemporary(m_strTempPath);
         // Held again for writing in place: the lock for reading goes first, or it would keep
         // out the lock for writing.
-        ::close(static_cast<int>(m_hTarget));
+        g_systemCalls.close(static_cast<int>(m_hTarget));
         m_hTarget = Hold(place.file, true, place.readable);
         if (m_hTarget == hFileNull)
             return errno;
@@ -265,14 +266,29 @@ void CSaveFile::Write(const void* buffer, UINT count) {
     if (!m_pPlace || m_pPlace->inPlace || m_nWritten - m_nWrittenBack < writebackStretch)
         return;
     const ULONGLONG end = m_nWritten - m_nWritten % writebackStretch;
-    ::sync_file_range(static_cast<int>(m_hFile), static_cast<off_t>(m_nWrittenBack),
-                      static_cast<off_t>(end - m_nWrittenBack), SYNC_FILE_RANGE_WRITE);
+    // A write that the disk refuses is found here already; a system without the call only
+    // leaves Commit's sync more to do.
+    if (g_systemCalls.sync_file_range(static_cast<int>(m_hFile), static_cast<off_t>(m_nWrittenBack),
+                                      static_cast<off_t>(end - m_nWrittenBack),
+                                      SYNC_FILE_RANGE_WRITE) != 0 &&
+        errno != ENOSYS && errno != EINVAL)
+        throw CFileException(CFileException::writing, m_strFileName, std::strerror(errno));
     m_nWrittenBack = end;
 }
 
 void CSaveFile::Commit() {
-    if (!m_pPlace)
-        return; // written straight through: nothing held back
+    if (!m_pPlace) {
+        // Written straight through: nothing is held back, but a network file system may find
+        // only at the close that a write could not be made.
+        if (IsOpen()) {
+            const int descriptor = static_cast<int>(m_hFile);
+            OpenFileTable::Remove(descriptor);
+            m_hFile = hFileNull;
+            if (g_systemCalls.close(descriptor) != 0)
+                throw CFileException(CFileException::writing, m_strFileName, std::strerror(errno));
+        }
+        return;
+    }
     const Place& place = *m_pPlace;
     if (!place.stagingError.IsEmpty()) {
         const CString reason = place.stagingError;
@@ -322,7 +338,7 @@ void CSaveFile::Discard() {
     Close();
     RemoveTemporary(m_strTempPath);
     if (m_hTarget != hFileNull)
-        ::close(static_cast<int>(m_hTarget));
+        g_systemCalls.close(static_cast<int>(m_hTarget));
     m_hTarget = hFileNull;
     if (m_pPlace)
         SignalCleanup::Unwatch();

@@ -119,7 +119,7 @@ int Keep(int destination, const OpenFolder& folder, CString& namedPath) {
         return -1;
     bool changed = false;
     if (const int reason = CopyContent(destination, kept, changed)) {
-        ::close(kept);
+        g_systemCalls.close(kept);
         RemoveTemporary(namedPath);
         errno = reason;
         return -1;
@@ -144,7 +144,7 @@ WriteOverResult WriteOver(int destination, bool readable, int content, const Ope
     else if (result.reason == 0 && g_systemCalls.fsync(destination) != 0)
         result = {errno, WriteOverResult::newBytes, false};
     if (kept >= 0)
-        ::close(kept);
+        g_systemCalls.close(kept);
     RemoveTemporary(keptPath);
     return result;
 }
