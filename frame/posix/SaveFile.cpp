@@ -322,7 +322,9 @@ void CSaveFile::Commit() {
         if (why == 0)
             why = PutInPlace(descriptor, m_strTempPath, place.folder, place.name,
                              place.file >= 0 ? &replaced : nullptr);
-        if (why != 0)
+        if (why == EAGAIN)
+            reason = "the destination changed while it was being converted";
+        else if (why != 0)
             reason = std::strerror(why);
         else
             SyncFolder(place.folder);

@@ -161,6 +161,30 @@ TEST(SaveFilePosix, NamedDescriptorIsWrittenWhereItStands) {
     EXPECT_EQ(folder.Names(), std::set<std::string>{"redirected"});
 }
 
+// Another file put in the destination's place between Open and Commit, over the old one or where
+// there was none, is left alone, and the reason says what happened.
+TEST(SaveFilePosix, DestinationChangedMeanwhileIsLeftAlone) {
+    for (const bool existed : {true, false}) {
+        TempFolder folder;
+        const std::string path = folder / "out";
+        if (existed)
+            WriteBytes(path, "old");
+        CSaveFile file;
+        ASSERT_TRUE(file.Open(path.c_str()));
+        file.Write("new", 3);
+        WriteBytes(folder / "another", "another file");
+        std::filesystem::rename(folder / "another", path);
+        try {
+            file.Commit();
+            ADD_FAILURE() << "nothing raised; existed: " << existed;
+        } catch (const CFileException& error) {
+            EXPECT_EQ(error.m_strReason, "the destination changed while it was being converted");
+        }
+        EXPECT_EQ(ReadBytes(path), "another file");
+        EXPECT_EQ(folder.Names(), std::set<std::string>{"out"});
+    }
+}
+
 using SaveFilePosixFaults = SystemCallFaults;
 
 // A full disk while writing, a failed sync or a failed rename: each raises naming the
