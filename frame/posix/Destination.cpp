@@ -1,5 +1,6 @@
 #include "frame/posix/Destination.h"
 
+#include "frame/posix/DescriptorPath.h"
 #include "frame/posix/SystemCalls.h"
 
 #include <cerrno>
@@ -10,10 +11,6 @@
 namespace {
 
 constexpr int maxLinks = 40; // as many as the kernel follows in one path
-
-std::string SelfPath(int descriptor) {
-    return "/proc/self/fd/" + std::to_string(descriptor);
-}
 
 // The path that the kernel gives what `descriptor` holds; empty with errno set where it has none
 // to give.

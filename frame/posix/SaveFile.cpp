@@ -32,8 +32,7 @@ bool IsWritable(const Destination& found) {
         errno = EACCES;
         return false;
     }
-    const std::string file = "/proc/self/fd/" + std::to_string(found.file);
-    return g_systemCalls.faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0;
+    return g_systemCalls.faccessat(AT_FDCWD, SelfPath(found.file).c_str(), W_OK, AT_EACCESS) == 0;
 }
 
 // Opens the destination held as `file` and locks it against every other writer that locks it,
@@ -76,8 +75,8 @@ bool SharesBlocks(const OpenFolder& folder) {
 bool MustWriteInPlace(const Destination& found) {
     if (found.status.st_nlink > 1)
         return true;
-    const std::string folder = "/proc/self/fd/" + std::to_string(found.folder.descriptor);
-    if (g_systemCalls.faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+    if (g_systemCalls.faccessat(AT_FDCWD, SelfPath(found.folder.descriptor).c_str(), W_OK | X_OK,
+                                AT_EACCESS) != 0)
         return true;
     const uid_t user = ::geteuid();
     return (found.folderStatus.st_mode & S_ISVTX) && user != 0 && found.status.st_uid != user &&

@@ -1,5 +1,6 @@
 #include "frame/posix/TemporaryFile.h"
 
+#include "frame/posix/DescriptorPath.h"
 #include "frame/posix/SignalCleanup.h"
 #include "frame/posix/SystemCalls.h"
 
@@ -112,7 +113,7 @@ int PutInPlace(int descriptor, CString& namedPath, const OpenFolder& folder,
         }
         return reason;
     }
-    const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+    const std::string self = SelfPath(descriptor);
     if (!replaced) {
         if (g_systemCalls.linkat(AT_FDCWD, self.c_str(), folder.descriptor, name.c_str(),
                                  AT_SYMLINK_FOLLOW) == 0)
