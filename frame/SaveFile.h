@@ -86,16 +86,18 @@ private:
     int OpenStream(const Destination& found);
     int OpenOutput(Destination& found);
     void OpenInPlace();
+    CString CommitInPlace();
+    CString CommitReplacement();
     CString TemporaryFolderReason(const CString& reason) const;
 #endif
 
-    CString m_strTempPath;   // the temporary file's name while it has one
-    CString m_strTargetPath; // the file replaced: the destination with its links followed;
-                             // empty when writing straight through, and once committed
+    CString m_strTempPath; // the temporary file's name while it has one
     // The destination, held while it is written in place; held from Open to Commit in every
     // case, on Windows against other writers, on POSIX with a lock.
     std::intptr_t m_hTarget = hFileNull;
 #ifdef _WIN32
+    CString m_strTargetPath; // the file replaced: the destination with its links followed;
+                             // empty when writing straight through, and once committed
     std::intptr_t m_hFolder = hFileNull; // the folder the replacement goes into
     BOOL m_bInPlace = FALSE;             // completed elsewhere, then written over the destination
 #else

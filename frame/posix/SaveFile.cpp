@@ -114,10 +114,11 @@ struct CSaveFile::Place {
     OpenFolder staging;
     bool inPlace = false;
     bool stagedInTemporaryFolder = false;
-    bool readable = true; // the destination's old bytes, to be kept while it is written over
-    CString stagingError; // why the temporary folder takes no file, raised at the first write
-    ClearedRights rights; // the destination's, given after the last write
-    int file = -1;        // the destination (O_PATH), -1 for a new file
+    bool readable = true;    // the destination's old bytes, to be kept while it is written over
+    CString stagingError;    // why the temporary folder takes no file, raised at the first write
+    ClearedRights rights;    // the destination's, given after the last write
+    int file = -1;           // the destination (O_PATH), -1 for a new file
+    struct stat status = {}; // the file opened, which its name must still be at the end
 
     ~Place() {
         if (file >= 0)
@@ -188,9 +189,9 @@ int CSaveFile::OpenOutput(Destination& found) {
     found.ReleaseFolder();
     place.name = found.name;
     place.file = found.file;
+    place.status = found.status;
     place.readable = readable;
     found.file = -1;
-    m_strTargetPath = (place.folder.path + "/" + place.name).c_str();
     m_nWritten = m_nWrittenBack = 0;
     if (!exists) {
         // Created as any program creates a file, so the umask or the default access list apply.
@@ -289,48 +290,52 @@ void CSaveFile::Commit() {
         return;
     }
     const Place& place = *m_pPlace;
-    if (!place.stagingError.IsEmpty()) {
-        const CString reason = place.stagingError;
-        Discard();
-        throw CFileException(CFileException::writing, m_strFileName, reason);
-    }
-    const int descriptor = static_cast<int>(m_hFile);
-    const int target = static_cast<int>(m_hTarget);
-    CString reason;
-    if (place.inPlace) {
-        SignalCleanup::Hold hold;
-        const WriteOverResult result = WriteOver(target, place.readable, descriptor, place.staging);
-        if (result.reason != 0)
-            reason = result.keeping && place.stagedInTemporaryFolder
-                         ? TemporaryFolderReason(std::strerror(result.reason))
-                         : Reason(result.reason, result.holding,
-                                  "; it holds the new content, which may not have reached the "
-                                  "disk");
-        else if (const int why = RestoreClearedRights(target, place.rights))
-            reason = Reason(why, WriteOverResult::newBytes,
-                            "; it holds the new content, but not all of its set-user and "
-                            "set-group bits and capabilities");
-    } else {
-        struct stat replaced;
-        int why = 0;
-        if (place.file >= 0 && (g_systemCalls.fstat(target, &replaced) != 0 ||
-                                (why = RestoreClearedRights(descriptor, place.rights)) != 0))
-            why = why ? why : errno;
-        if (why == 0 && g_systemCalls.fsync(descriptor) != 0)
-            why = errno;
-        if (why == 0)
-            why = PutInPlace(descriptor, m_strTempPath, place.folder, place.name,
-                             place.file >= 0 ? &replaced : nullptr);
-        if (why == EAGAIN)
-            reason = "the destination changed while it was being converted";
-        else if (why != 0)
-            reason = std::strerror(why);
-        else
-            SyncFolder(place.folder);
-    }
+    const CString reason = !place.stagingError.IsEmpty() ? place.stagingError
+                           : place.inPlace               ? CommitInPlace()
+                                                         : CommitReplacement();
     Discard();
     if (!reason.IsEmpty())
         throw CFileException(CFileException::writing, m_strFileName, reason);
+}
+
+// Writes the output over the destination, the signals held back meanwhile, and gives it what
+// the write cleared. The reason of a failure, saying what the destination holds; empty if none.
+CString CSaveFile::CommitInPlace() {
+    const Place& place = *m_pPlace;
+    const int target = static_cast<int>(m_hTarget);
+    SignalCleanup::Hold hold;
+    const WriteOverResult result =
+        WriteOver(target, place.readable, static_cast<int>(m_hFile), place.staging);
+    if (result.reason != 0)
+        return result.keeping && place.stagedInTemporaryFolder
+                   ? TemporaryFolderReason(std::strerror(result.reason))
+                   : Reason(result.reason, result.holding,
+                            "; it holds the new content, which may not have reached the disk");
+    if (const int why = RestoreClearedRights(target, place.rights))
+        return Reason(why, WriteOverResult::newBytes,
+                      "; it holds the new content, but not all of its set-user and set-group "
+                      "bits and capabilities");
+    return "";
+}
+
+// Gives the output what the writes cleared, syncs it and puts it in the destination's place,
+// then makes that last. The reason of a failure, the destination being as it was; empty if none.
+CString CSaveFile::CommitReplacement() {
+    const Place& place = *m_pPlace;
+    const int output = static_cast<int>(m_hFile);
+    const bool replacing = place.file >= 0;
+    int why = replacing ? RestoreClearedRights(output, place.rights) : 0;
+    if (why == 0 && g_systemCalls.fsync(output) != 0)
+        why = errno;
+    if (why == 0)
+        why = PutInPlace(output, m_strTempPath, place.folder, place.name,
+                         replacing ? &place.status : nullptr);
+    if (why == 0) {
+        SyncFolder(place.folder);
+        return "";
+    }
+    return why == EAGAIN ? "the destination changed while it was being converted"
+                         : std::strerror(why);
 }
 
 // Drops what was written: an unnamed temporary file goes with its descriptor, a named one is
@@ -344,5 +349,4 @@ void CSaveFile::Discard() {
     if (m_pPlace)
         SignalCleanup::Unwatch();
     m_pPlace.reset();
-    m_strTargetPath.Empty();
 }
