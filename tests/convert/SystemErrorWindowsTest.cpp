@@ -66,9 +66,15 @@ INSTANTIATE_TEST_SUITE_P(
                     ERROR_DISK_FULL, false},
         FailureCase{"Flush", WindowsSystemCallFaults::FailAfter<&SystemCalls::flushFileBuffers>, 0,
                     ERROR_CRC, false},
+        // Refused a further name, the save file renames a copy: both refused.
         FailureCase{"Replace",
-                    WindowsSystemCallFaults::FailAfter<&SystemCalls::setFileLinkInformation>, 0,
-                    ERROR_ACCESS_DENIED, false}),
+                    [](int callsBefore, DWORD error) {
+                        WindowsSystemCallFaults::FailAfter<&SystemCalls::setFileLinkInformation>(
+                            callsBefore, error);
+                        WindowsSystemCallFaults::FailAfter<&SystemCalls::setFileRenameInformation>(
+                            callsBefore, error);
+                    },
+                    0, ERROR_ACCESS_DENIED, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Held by another program against writers, the destination is refused before anything is read

@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
     Count<&SystemCalls::setFileInformationByHandle>();
     Count<&SystemCalls::setEndOfFile>();
     Count<&SystemCalls::setFileLinkInformation>();
+    Count<&SystemCalls::setFileRenameInformation>();
     CSaveFile file;
     if (!file.Open(argv[1]))
         return 1;
