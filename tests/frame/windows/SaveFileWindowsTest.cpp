@@ -60,7 +60,7 @@ std::string AccessList(const std::string& path) {
     return accessList;
 }
 
-class SaveFileWindows : public ::testing::Test, protected WindowsSystemCallFaults {
+class SaveFileWindows : public SystemCallFaults {
 protected:
     ~SaveFileWindows() override {
         for (const std::wstring& path : s_created)
