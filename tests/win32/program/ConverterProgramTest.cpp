@@ -259,8 +259,16 @@ TEST_F(ConverterProgramTest, StandardWindowMenuCommandsKeepTheirMeaning) {
     // The user reaches the window menu of the active window; Wine minimises no other.
     SetForegroundWindow(program.Dialog());
     ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == program.Dialog(); }));
-    PostMessageA(program.Dialog(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    EXPECT_TRUE(WaitFor([&] { return IsIconic(program.Dialog()); }));
+    // Wine's dialog loop shows its dialog normally the first time its queue is empty, even one
+    // already shown: a minimise taken before that moment is undone. No event from outside marks
+    // that moment (Wine's input-idle event is set earlier, and WaitForInputIdle returns at
+    // once), so the minimise is given again until it holds, which it does from then on.
+    EXPECT_TRUE(WaitFor([&] {
+        if (IsIconic(program.Dialog()))
+            return true;
+        PostMessageA(program.Dialog(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        return false;
+    }));
     PostMessageA(program.Dialog(), WM_SYSCOMMAND, SC_RESTORE, 0);
     EXPECT_TRUE(WaitFor([&] { return !IsIconic(program.Dialog()); }));
     PostMessageA(program.Dialog(), WM_SYSCOMMAND, SC_CLOSE, 0);

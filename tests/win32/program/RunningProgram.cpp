@@ -21,7 +21,8 @@ RunningProgram::RunningProgram(const std::string& executable, const std::string&
     if (!m_hDialog)
         throw std::runtime_error("no window \"" + std::string(converterCaption) + "\"");
     // The dialog shows before it has finished starting up; a command that arrives before then
-    // may be undone by the rest of the start.
+    // may be undone by the rest of the start. (Wine's input-idle event is set earlier still, so
+    // under Wine this returns at once: a test of such a command must see that it held.)
     WaitForInputIdle(m_process.hProcess, waitMilliseconds);
 }
 
