@@ -223,6 +223,35 @@ TEST_F(ConverterProgramTest, ANameOutsideTheCodePageIsRefusedNotReplacedByALookA
     EXPECT_EQ(ReadBytes(source), "P 5 7\r\n");
 }
 
+// Dropped on a field or chosen in the Save As dialog, such a name reaches the field as the
+// refused name that the messages show, never as the look-alike "Abc.txt".
+TEST_F(ConverterProgramTest, ANameOutsideTheCodePageDroppedOrChosenIsNoLookAlike) {
+    const std::wstring name = m_folder.Path().wstring() + L"\\\u0100bc.txt";
+    const std::string refused = m_folder / "?bc.txt";
+    RunningProgram program(BuiltFile(VANTREL_EXE));
+    program.DropFile(IDC_SOURCE, name);
+    EXPECT_EQ(program.Text(IDC_SOURCE), refused);
+
+    program.PostClick(IDC_BROWSE_DESTINATION);
+    const HWND dialog = program.WaitForDialog("Save As");
+    ASSERT_NE(dialog, nullptr);
+    SendMessageW(FileNameEdit(dialog), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    // A name of no file yet is offered for creation first: the user says yes.
+    HWND prompt = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        prompt = FindWindowExA(nullptr, nullptr, "#32770", nullptr);
+        while (prompt && GetWindow(prompt, GW_OWNER) != dialog)
+            prompt = FindWindowExA(nullptr, prompt, "#32770", nullptr);
+        return prompt || !IsWindow(dialog);
+    }));
+    if (prompt)
+        PostMessageA(prompt, WM_COMMAND, IDYES, 0);
+    ASSERT_TRUE(program.WaitUntilGone(dialog));
+    EXPECT_TRUE(WaitFor([&] { return program.Text(IDC_DESTINATION) == refused; }))
+        << program.Text(IDC_DESTINATION);
+}
+
 TEST_F(ConverterProgramTest, WindowMenuEndsWithASeparatorAndTheAboutEntry) {
     RunningProgram program(BuiltFile(VANTREL_EXE));
     const std::string menu = program.WindowMenu();
