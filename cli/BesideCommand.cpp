@@ -78,10 +78,17 @@ int BesideCommand(const std::vector<std::string>& operands) {
             files.push_back(operand);
     const unsigned threads = ConversionsAtOnce(files.size());
     // One conversion alone may use every processor; several at once convert each on its own
-    // thread, so that they do not crowd each other out.
+    // thread, so that they do not crowd each other out, one block at a time, in blocks small
+    // enough to come from the heap: buffers of the default size are mapped afresh for each
+    // conversion, which for small files costs three times the conversion itself.
     ConversionSizes sizes;
-    if (threads > 1)
+    if (threads > 1) {
         sizes.workers = 0;
+        sizes.slots = 1;
+        sizes.inputBuffer = 64 << 10;
+        sizes.textBlock = 64 << 10;
+        sizes.recordBlock = 16 << 10; // a block of lines up to 64 KiB
+    }
     COutcomes outcomes(files.size());
     std::atomic<std::size_t> next = 0;
     const auto convertNext = [&] {
