@@ -5,6 +5,7 @@
 #include "cli/ConsoleOutput.h"
 #include "convert/ConvertedFileName.h"
 #include "convert/MacroConversion.h"
+#include "frame/Processors.h"
 
 #include <algorithm>
 #include <atomic>
@@ -19,13 +20,13 @@
 namespace {
 
 // At most as many conversions at once as the program may keep temporary files named at once
-// (frame/posix/SignalCleanup.cpp), and never more than there are processors: beyond that they
-// only wait for each other.
+// (frame/posix/SignalCleanup.cpp), and never more than the processors the process may use:
+// beyond that they only wait for each other.
 constexpr unsigned mostConversionsAtOnce = 16;
 
 unsigned ConversionsAtOnce(std::size_t files) {
-    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
-    return static_cast<unsigned>(std::min<std::size_t>({files, processors, mostConversionsAtOnce}));
+    return static_cast<unsigned>(
+        std::min<std::size_t>({files, UsableProcessors(), mostConversionsAtOnce}));
 }
 
 // The outcomes, filled in by the converting threads in any order and read in order.
