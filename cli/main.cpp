@@ -1,9 +1,8 @@
 // vantrel-convert: one conversion from the command line, exactly as the dialog's "&Src -> Dest"
 // runs it, with the failure messages on standard error instead of in message boxes.
-#include "convert/MacroConverter.h"
+#include "convert/MacroConversion.h"
+#include "frame/StandardDescriptors.h"
 #include "frame/StandardStreamNames.h"
-#include "frame/WinThread.h"
-#include "frame/Wnd.h"
 #ifdef _WIN32
 #include "frame/windows/CodePageName.h"
 #endif
@@ -46,22 +45,14 @@ void Print(std::FILE* stream, std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stream);
 }
 
-// The owner of the converter's message boxes: each message becomes one line on standard error,
-// even when a path in it holds a line break.
-class CConsoleWindow : public CWnd {
-public:
-    int MessageBoxA(const char* text, const char*, UINT) override {
-        std::string line = "Error: ";
-        for (const char* at = text; *at; ++at) // a path or a line may hold '%': never a format
-            line += *at == '\n' ? "\\n" : *at == '\r' ? "\\r" : std::string(1, *at);
-        line += '\n';
-        Print(stderr, line);
-        m_bFailureShown = TRUE;
-        return IDOK;
-    }
-
-    BOOL m_bFailureShown = FALSE;
-};
+// A failure's message as one line on standard error, even when a path in it holds a line break.
+void PrintFailure(const char* message) {
+    std::string line = "Error: ";
+    for (const char* at = message; *at; ++at) // a path or a line may hold '%': never a format
+        line += *at == '\n' ? "\\n" : *at == '\r' ? "\\r" : std::string(1, *at);
+    line += '\n';
+    Print(stderr, line);
+}
 
 int UsageError(std::string_view problem, std::string_view argument) {
     Print(stderr, "vantrel-convert: ");
@@ -107,6 +98,7 @@ std::string PathFor(std::string_view operand, std::string_view stream) {
 } // namespace
 
 int main(int argc, char** argv) {
+    OpenStandardDescriptors();
 #ifdef _WIN32
     const CCodePageArguments codePageArguments(argc, argv); // no look-alikes for other names
 #endif
@@ -138,11 +130,11 @@ int main(int argc, char** argv) {
         return UsageError("extra argument ", operands[2]);
 
     MapStandardStreamNames();
-    CWinThread thread;
-    CConsoleWindow console;
-    thread.m_pMainWnd = &console;
-    CMacroConverter(PathFor(operands[0], standardInputName).c_str(),
-                    PathFor(operands[1], standardOutputName).c_str())
-        .Convert();
-    return console.m_bFailureShown ? exitFailure : exitSuccess;
+    const ConversionOutcome outcome =
+        ConvertMacroFile(PathFor(operands[0], standardInputName).c_str(),
+                         PathFor(operands[1], standardOutputName).c_str());
+    if (outcome.Succeeded())
+        return exitSuccess;
+    PrintFailure(MessageOf(outcome));
+    return exitFailure;
 }

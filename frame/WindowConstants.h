@@ -26,6 +26,14 @@
 #define WM_SYSCOMMAND 0x0112
 #endif
 
+// WM_COMMAND notification codes (the high word of its first parameter).
+#ifndef BN_CLICKED
+#define BN_CLICKED 0
+#endif
+#ifndef EN_CHANGE
+#define EN_CHANGE 0x0300
+#endif
+
 // Window-menu commands (WM_SYSCOMMAND's first parameter; the system uses the low four bits).
 #ifndef SC_MINIMIZE
 #define SC_MINIMIZE 0xF020

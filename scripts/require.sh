@@ -14,11 +14,15 @@ declare -A packages=(
     [clang]="clang"
     [format]="clang-format"
     [fuzz]="clang libclang-rt-14-dev"
-    # CPack's Debian package (dpkg-shlibdeps finds its dependencies among the binaries that
-    # file picks out), lintian, the Windows zip and installer, and unzip for their check
-    [package]="dpkg-dev file lintian nsis zip unzip"
+    # the Debian package built from debian/ by dpkg-buildpackage with debhelper, lintian and
+    # hardening-check (devscripts) that check it, the Windows zip and installer, and unzip for
+    # their check
+    [package]="dpkg-dev debhelper fakeroot lintian devscripts nsis zip unzip"
     # setfacl and setfattr, with which the tests give files access lists and attributes
     [attributes]="acl attr"
+    # the save file's tests: a copy-on-write file system made on a loop device (mkfs.btrfs), and
+    # files given capabilities (setcap, getcap)
+    [savefile]="btrfs-progs libcap2-bin"
     # the desktop's own validators and databases, and man, that check the installed files
     [desktop]="desktop-file-utils appstream shared-mime-info libglib2.0-bin man-db groff-base"
     # a virtual display, a D-Bus session and the accessibility bus that a screen reader reads

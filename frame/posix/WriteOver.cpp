@@ -1,0 +1,148 @@
+#include "frame/posix/WriteOver.h"
+
+#include "frame/posix/SystemCalls.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <linux/magic.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+off_t SizeOf(int file) {
+    struct stat status;
+    return g_systemCalls.fstat(file, &status) == 0 ? status.st_size : -1;
+}
+
+// The calls that a file system without the feature refuses this way.
+bool Unsupported(int error) {
+    return error == EOPNOTSUPP || error == ENOSYS || error == EINVAL || error == ENOTTY ||
+           error == EXDEV;
+}
+
+// A file system that writes every change to fresh blocks needs the whole content free.
+int CheckRoom(int file, off_t size) {
+    struct statfs system;
+    if (g_systemCalls.fstatfs(file, &system) != 0 || system.f_type != BTRFS_SUPER_MAGIC)
+        return 0;
+    const auto room = static_cast<unsigned long long>(system.f_bavail) *
+                      static_cast<unsigned long long>(system.f_bsize);
+    return room < static_cast<unsigned long long>(size) ? ENOSPC : 0;
+}
+
+// Reserves room for `size` bytes without changing the file's length, and unshares the blocks
+// it has, so that a full disk is found before a byte changes. A file system that cannot reserve
+// without growing the file gets the part beyond its end, and its old length back if that fails.
+int Reserve(int file, off_t size) {
+    if (size == 0)
+        return 0;
+    if (g_systemCalls.fallocate(file, FALLOC_FL_UNSHARE_RANGE, 0, size) != 0 && !Unsupported(errno))
+        return errno;
+    if (g_systemCalls.fallocate(file, FALLOC_FL_KEEP_SIZE, 0, size) == 0)
+        return CheckRoom(file, size);
+    if (!Unsupported(errno))
+        return errno;
+    const off_t length = SizeOf(file);
+    if (length < 0)
+        return errno;
+    if (size <= length)
+        return CheckRoom(file, size);
+    if (g_systemCalls.fallocate(file, 0, length, size - length) == 0)
+        return 0;
+    // Without a way to reserve, a full disk part-way is found by the copy, and the old bytes
+    // are put back. Else the reservation's failure is the one to report, whether or not the
+    // length comes back.
+    const int reason = errno;
+    if (Unsupported(reason))
+        return 0;
+    g_systemCalls.ftruncate(file, length);
+    return reason;
+}
+
+int CopyBytes(int from, int to) {
+    std::vector<char> buffer(1 << 20);
+    if (g_systemCalls.lseek(from, 0, SEEK_SET) != 0 || g_systemCalls.lseek(to, 0, SEEK_SET) != 0)
+        return errno;
+    for (;;) {
+        const ssize_t got = g_systemCalls.read(from, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return got < 0 ? errno : 0;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put =
+                g_systemCalls.write(to, buffer.data() + done, static_cast<size_t>(got - done));
+            if (put < 0 && errno != EINTR)
+                return errno;
+            done += put > 0 ? put : 0;
+        }
+    }
+}
+
+// Gives `to` the blocks of `from`, of `size` bytes. A last block that is not whole may only go
+// to the end of a file: a longer `to` is cut first, its old bytes being kept elsewhere.
+bool Clone(int from, int to, off_t size, bool& changed) {
+    if (g_systemCalls.ioctl(to, FICLONE, from) == 0)
+        return changed = true;
+    if (errno != EINVAL || SizeOf(to) <= size)
+        return false;
+    changed = true;
+    return g_systemCalls.ftruncate(to, size) == 0 && g_systemCalls.ioctl(to, FICLONE, from) == 0;
+}
+
+// Makes `to` hold what `from` holds, from the start and to its length: by cloning its blocks
+// where the file system shares blocks between files, else by copying into reserved room.
+// `changed` tells whether a failure came after `to` had begun to change.
+int CopyContent(int from, int to, bool& changed) {
+    const off_t size = SizeOf(from);
+    if (size < 0)
+        return errno;
+    if (!Clone(from, to, size, changed)) {
+        if (!Unsupported(errno) && errno != EBADF)
+            return errno;
+        if (const int reason = Reserve(to, size))
+            return reason;
+        changed = true;
+        if (const int reason = CopyBytes(from, to))
+            return reason;
+    }
+    return g_systemCalls.ftruncate(to, size) == 0 ? 0 : errno;
+}
+
+// A file beside the content to keep the destination's old bytes; -1 with errno set.
+int Keep(int destination, const OpenFolder& folder, CString& namedPath) {
+    const int kept = CreateTemporary(folder, "kept", 0600, namedPath);
+    if (kept < 0)
+        return -1;
+    bool changed = false;
+    if (const int reason = CopyContent(destination, kept, changed)) {
+        ::close(kept);
+        RemoveTemporary(namedPath);
+        errno = reason;
+        return -1;
+    }
+    return kept;
+}
+
+} // namespace
+
+WriteOverResult WriteOver(int destination, int content, const OpenFolder& folder) {
+    WriteOverResult result;
+    CString keptPath;
+    const int kept = Keep(destination, folder, keptPath);
+    if (kept < 0)
+        return {errno, WriteOverResult::oldBytes, true};
+    bool changed = false, restoring = false;
+    result.reason = CopyContent(content, destination, changed);
+    if (result.reason != 0 && changed &&
+        (CopyContent(kept, destination, restoring) != 0 || g_systemCalls.fsync(destination) != 0))
+        result.holding = WriteOverResult::mixedBytes;
+    else if (result.reason == 0 && g_systemCalls.fsync(destination) != 0)
+        result = {errno, WriteOverResult::newBytes, false};
+    ::close(kept);
+    RemoveTemporary(keptPath);
+    return result;
+}
