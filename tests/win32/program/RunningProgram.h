@@ -42,6 +42,8 @@ public:
     std::string WindowMenu() const;
     // Drops the file `path` on the middle of control `id`, as the shell does, and waits until
     // the dialog has taken it.
+    void DropFile(int id, const std::wstring& path) const;
+    // The same for a path in the code page.
     void DropFile(int id, const std::string& path) const;
 
     static std::string WindowText(HWND window);
