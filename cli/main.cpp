@@ -1,5 +1,6 @@
 // vantrel-convert: one conversion from the command line, exactly as the dialog's "&Src -> Dest"
 // runs it, with the failure messages on standard error instead of in message boxes.
+#include "cli/ProgressLine.h"
 #include "convert/MacroConverter.h"
 #include "frame/StandardStreamNames.h"
 #include "frame/WinThread.h"
@@ -18,7 +19,7 @@ namespace {
 enum ExitCode { exitSuccess = 0, exitFailure = 1, exitUsage = 2 };
 
 constexpr std::string_view usage =
-    "Usage: vantrel-convert [--help] [--version] SOURCE DESTINATION\n";
+    "Usage: vantrel-convert [--help] [--version] [--quiet] SOURCE DESTINATION\n";
 
 constexpr std::string_view help =
     "Converts a keyboard-macro file between its binary and its text form; SOURCE's content\n"
@@ -37,6 +38,8 @@ constexpr std::string_view help =
 #endif
     "\n"
     "  --version      the version\n"
+    "  --quiet        no progress line: without it, a conversion that runs past a second\n"
+    "                 shows its progress on standard error when that is a terminal\n"
     "  --             ends the options\n";
 
 void Print(std::FILE* stream, std::string_view text) {
@@ -57,7 +60,14 @@ public:
         return IDOK;
     }
 
+    void RunWithProgress(const char* itemName, const ProgressTask& task) override {
+        if (m_bQuiet)
+            return CWnd::RunWithProgress(itemName, task);
+        RunWithProgressLine(task);
+    }
+
     BOOL m_bFailureShown = FALSE;
+    BOOL m_bQuiet = FALSE;
 };
 
 int UsageError(std::string_view problem, std::string_view argument) {
@@ -110,6 +120,7 @@ int main(int argc, char** argv) {
 #endif
     std::vector<std::string_view> operands;
     bool optionsEnded = false;
+    bool quiet = false;
     for (int index = 1; index < argc; ++index) {
         const std::string_view argument = argv[index];
         if (!optionsEnded && AsksForHelp(argument)) {
@@ -120,6 +131,8 @@ int main(int argc, char** argv) {
             optionsEnded = true;
         } else if (argument == "--version") {
             return PrintInformation("vantrel-convert " VANTREL_VERSION "\n");
+        } else if (argument == "--quiet") {
+            quiet = true;
         } else {
             return UsageError("unknown option ", argument);
         }
@@ -134,6 +147,7 @@ int main(int argc, char** argv) {
     MapStandardStreamNames();
     CWinThread thread;
     CConsoleWindow console;
+    console.m_bQuiet = quiet;
     thread.m_pMainWnd = &console;
     CMacroConverter(PathFor(operands[0], standardInputName).c_str(),
                     PathFor(operands[1], standardOutputName).c_str())
