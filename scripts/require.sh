@@ -12,6 +12,7 @@ declare -A packages=(
     [wine]="wine wine32:i386 fonts-wine libxrender1:i386 libxrandr2:i386 libxi6:i386 libxcursor1:i386 xvfb"
     [qt]="qt6-base-dev fonts-dejavu-core"
     [clang]="clang"
+    [format]="clang-format"
     [fuzz]="clang libclang-rt-14-dev"
     # CPack's Debian package (dpkg-shlibdeps finds its dependencies among the binaries that
     # file picks out), lintian, the Windows zip and installer, and unzip for their check

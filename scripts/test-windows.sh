@@ -11,9 +11,10 @@ cmake -S . -B "$build_dir" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-i686.cma
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_WERROR=ON >/dev/null
 cmake --build "$build_dir" --parallel "$(nproc)"
 
-# Quiet and unattended: no debug channels, no offer to install Mono or Gecko, no crash dialog.
+# Quiet and unattended: no debug channels, no offer to install Mono or Gecko, no crash dialog;
+# and no menu entries, icons or file types of Wine's in the user's home (its menu builder off).
 export WINEPREFIX=$build_dir/wineprefix WINEARCH=win32 WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 source scripts/lib/xvfb.sh
 finish() {
     wineserver -k 2>/dev/null || true

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test, as CI does: natively with GCC and again with clang++,
-# under Wine, the packages, each fuzz target briefly (a minute in all; scripts/fuzz.sh SECONDS
-# runs them longer), then the whole suite again under the sanitizers.
+# Checks the formatting, builds everything and runs every test, as CI does: natively with GCC and
+# again with clang++, under Wine, the packages, each fuzz target briefly (a minute in all;
+# scripts/fuzz.sh SECONDS runs them longer), then the whole suite again under the sanitizers.
 # Usage: scripts/test.sh [--quick]
-#   --quick   the edit-build-test loop: the native GCC build and its tests, without the slow ones
-#             (label "slow": the fault tests of tests/faults).
+#   --quick   the edit-build-test loop: the formatting, the native GCC build and its tests,
+#             without the slow ones (label "slow": the fault tests of tests/faults).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 quick=false
@@ -20,6 +20,8 @@ native_tests() {
         --timeout 600 "${@:2}"
 }
 
+# Formatting first: it takes a second and names the files that need clang-format.
+scripts/check-format.sh
 # The native tests run where scripts/build.sh builds.
 build_dir=${VANTREL_BUILD_DIR:-build}
 scripts/build.sh

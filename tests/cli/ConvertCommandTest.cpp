@@ -1,6 +1,7 @@
 // vantrel-convert run as a child process, the way scripts use it: arguments, standard streams
 // and exit status.
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FirstDifference.h"
 #include "tests/support/TempFolder.h"
 
 #include <fcntl.h>
@@ -85,7 +86,7 @@ TEST(ConvertCommand, ConvertsBothWaysSilently) {
         EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
         EXPECT_EQ(outcome.output, "");
         EXPECT_EQ(outcome.errors, "");
-        EXPECT_EQ(ReadBytes(folder / destination), expected) << destination;
+        EXPECT_TRUE(FileHolds(folder / destination, expected)) << destination;
     }
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"a.mac", "a.txt", "b.txt"}));
 }
@@ -170,7 +171,7 @@ TEST(ConvertCommand, DoubleDashEndsTheOptions) {
 
     const Outcome dash = RunConverter({"--", "-", "-"}, {text});
     EXPECT_EQ(dash.exitCode, 0) << dash.errors;
-    EXPECT_EQ(dash.output, binary);
+    EXPECT_TRUE(SameBytes(dash.output, binary));
 }
 
 // '-' streams: standard input from a pipe, standard output to a pipe or to the file it was
@@ -180,11 +181,11 @@ TEST(ConvertCommand, StreamsStandardInputAndOutput) {
     WriteBytes(folder / "a.mac", binary);
     const Outcome fromPipe = RunConverter({"-", folder / "b.mac"}, {text});
     EXPECT_EQ(fromPipe.exitCode, 0) << fromPipe.errors;
-    EXPECT_EQ(ReadBytes(folder / "b.mac"), binary);
+    EXPECT_TRUE(FileHolds(folder / "b.mac", binary));
 
     const Outcome toPipe = RunConverter({folder / "a.mac", "-"});
     EXPECT_EQ(toPipe.exitCode, 0) << toPipe.errors;
-    EXPECT_EQ(toPipe.output, text);
+    EXPECT_TRUE(SameBytes(toPipe.output, text));
     EXPECT_EQ(toPipe.errors, "");
 
     const std::string log = folder / "log";
@@ -195,7 +196,7 @@ TEST(ConvertCommand, StreamsStandardInputAndOutput) {
     const Outcome toFile = RunConverter({"-", "-"}, {text, appending});
     ::close(appending);
     EXPECT_EQ(toFile.exitCode, 0) << toFile.errors;
-    EXPECT_EQ(ReadBytes(log), "earlier output\n" + binary);
+    EXPECT_TRUE(FileHolds(log, "earlier output\n" + binary));
     struct stat after;
     ::stat(log.c_str(), &after);
     EXPECT_EQ(after.st_ino, before.st_ino);
@@ -207,7 +208,7 @@ TEST(ConvertCommand, StreamsStandardInputAndOutput) {
 TEST(ConvertCommand, StreamKeepsTheRecordsBeforeALineInError) {
     const Outcome outcome = RunConverter({"-", "-"}, {text + "P 5\r\nT 1\r\n"});
     EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_EQ(outcome.output, binary);
+    EXPECT_TRUE(SameBytes(outcome.output, binary));
     EXPECT_EQ(outcome.errors, "Error: Syntax error in line \"P 5\" !\n");
 }
 
@@ -249,12 +250,12 @@ TEST(ConvertCommand, AFileMayBearAStreamsName) {
     const Outcome toFile = RunConverter({"a.txt", "standard output"}, inFolder);
     EXPECT_EQ(toFile.exitCode, 0) << toFile.errors;
     EXPECT_EQ(toFile.output, "");
-    EXPECT_EQ(ReadBytes(folder / "standard output"), binary);
+    EXPECT_TRUE(FileHolds(folder / "standard output", binary));
 
     WriteBytes(folder / "standard input", text);
     const Outcome fromFile = RunConverter({"standard input", "-"}, inFolder);
     EXPECT_EQ(fromFile.exitCode, 0) << fromFile.errors;
-    EXPECT_EQ(fromFile.output, binary);
+    EXPECT_TRUE(SameBytes(fromFile.output, binary));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // files in the folder and look at what came out.
 #pragma once
 
+#include "tests/support/FirstDifference.h"
 #include "tests/support/MacroBuilders.h"
 #include "tests/support/RecordingOwner.h"
 #include "tests/support/TempFolder.h"

@@ -2,6 +2,7 @@
 
 #include "convert/ConversionPipeline.h"
 #include "frame/FileException.h"
+#include "tests/support/ShortText.h"
 
 #include <gtest/gtest.h>
 
@@ -119,7 +120,9 @@ struct PlainCase {
 };
 
 void PrintTo(const PlainCase& plainCase, std::ostream* out) {
-    *out << ::testing::PrintToString(plainCase.source.bytes);
+    *out << ShortText(plainCase.source.bytes);
+    if (plainCase.source.carried != 0)
+        *out << ", " << plainCase.source.carried << " carried";
 }
 
 class PlainPipelineTest : public ::testing::TestWithParam<PlainCase> {};

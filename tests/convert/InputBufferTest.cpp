@@ -1,4 +1,5 @@
 #include "convert/InputBuffer.h"
+#include "tests/support/ShortText.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,10 @@ struct LinesCase {
     std::string text;
     std::vector<std::string> lines; // up to the line of length 0
 };
+
+void PrintTo(const LinesCase& linesCase, std::ostream* out) {
+    *out << ShortText(linesCase.text);
+}
 
 class ReadLineTest : public ::testing::TestWithParam<LinesCase> {};
 

@@ -1,6 +1,7 @@
 #include "ConversionFixture.h"
 
 #include "convert/MacroRecord.h"
+#include "tests/support/ShortText.h"
 
 #include <optional>
 #include <random>
@@ -31,7 +32,7 @@ class ConvertsTest : public ConversionTest, public ::testing::WithParamInterface
 TEST_P(ConvertsTest, WritesTheOtherFormSilently) {
     WriteFile(GetParam().source, GetParam().input);
     EXPECT_EQ(Convert(PathOf(GetParam().source), PathOf(GetParam().destination)), NoMessage);
-    EXPECT_EQ(ReadFile(GetParam().destination), GetParam().output);
+    EXPECT_TRUE(FileHolds(PathOf(GetParam().destination), GetParam().output));
 }
 
 // Lines in the written form and lines in other forms, long enough for both readers to take
@@ -76,7 +77,7 @@ struct HeaderCase {
 };
 
 void PrintTo(const HeaderCase& headerCase, std::ostream* out) {
-    *out << ::testing::PrintToString(headerCase.input);
+    *out << ShortText(headerCase.input);
 }
 
 class HeaderTest : public ConversionTest, public ::testing::WithParamInterface<HeaderCase> {};
@@ -87,7 +88,7 @@ TEST_P(HeaderTest, ConvertsOrReports) {
     const auto messages = Convert(PathOf("in"), PathOf("out"));
     if (headerCase.output) {
         EXPECT_EQ(messages, NoMessage);
-        EXPECT_EQ(ReadFile("out"), *headerCase.output);
+        EXPECT_TRUE(FileHolds(PathOf("out"), *headerCase.output));
     } else {
         EXPECT_EQ(messages, Error(headerCase.error));
         EXPECT_FALSE(std::filesystem::exists(PathOf("out")));
@@ -148,7 +149,7 @@ TEST_F(ConversionTest, BinaryRoundTripKeepsRecordsAndNormalisesKinds) {
     WriteFile("a.mac", MacroFile(records, "extension") + "\x01\x02\x03");
     EXPECT_EQ(Convert(PathOf("a.mac"), PathOf("a.txt")), NoMessage);
     EXPECT_EQ(Convert(PathOf("a.txt"), PathOf("b.mac")), NoMessage);
-    EXPECT_EQ(ReadFile("b.mac"), MacroFile(normalised));
+    EXPECT_TRUE(FileHolds(PathOf("b.mac"), MacroFile(normalised)));
 }
 
 TEST_F(ConversionTest, TextRoundTripWritesCanonicalText) {
@@ -185,7 +186,7 @@ TEST_P(FailureTest, ShowsMessageAndKeepsDestination) {
             WriteFile("out", "the user's own file\r\n");
         const auto before = FolderContent();
         EXPECT_EQ(Convert(PathOf("in"), PathOf("out")), Error(GetParam().message));
-        EXPECT_EQ(FolderContent(), before);
+        EXPECT_TRUE(SameFolderContent(FolderContent(), before));
     }
 }
 
@@ -218,7 +219,7 @@ TEST_F(ConversionTest, MissingInputIsReported) {
         EXPECT_EQ(Convert(PathOf("missing"), PathOf("out")),
                   Error("Source File " + PathOf("missing") + " not found !"));
         EXPECT_EQ(Convert("", PathOf("out")), Error("Source File  not found !"));
-        EXPECT_EQ(FolderContent(), before);
+        EXPECT_TRUE(SameFolderContent(FolderContent(), before));
     }
 }
 
@@ -230,7 +231,7 @@ TEST_F(ConversionTest, UnwritableDestinationIsReported) {
         EXPECT_EQ(Convert(PathOf("in"), output),
                   Error("Couldn't open Source File " + output + " !"));
     }
-    EXPECT_EQ(FolderContent(), before);
+    EXPECT_TRUE(SameFolderContent(FolderContent(), before));
 }
 
 // Reading and writing one file at once would destroy it: the destination is refused.
@@ -243,7 +244,7 @@ TEST_F(ConversionTest, SameFileOnBothSidesIsRefused) {
             EXPECT_EQ(Convert(PathOf("a"), output),
                       Error("Couldn't open Source File " + output + " !"));
         }
-        EXPECT_EQ(FolderContent(), before);
+        EXPECT_TRUE(SameFolderContent(FolderContent(), before));
     }
 }
 

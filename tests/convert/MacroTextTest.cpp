@@ -1,9 +1,11 @@
 #include "convert/MacroText.h"
 #include "tests/support/MacroBuilders.h"
+#include "tests/support/ShortText.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <random>
 #include <string>
@@ -109,6 +111,12 @@ struct FormatCase {
     const char* line;
 };
 
+void PrintTo(const FormatCase& formatCase, std::ostream* out) {
+    char record[11];
+    std::snprintf(record, sizeof record, "0x%08X", formatCase.record);
+    *out << record;
+}
+
 class FormatLinesTest : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(FormatLinesTest, WritesCanonicalLine) {
@@ -158,6 +166,10 @@ struct TokenCase {
     std::string token;
     std::size_t stop; // offset of the new position
 };
+
+void PrintTo(const TokenCase& tokenCase, std::ostream* out) {
+    *out << ShortText(tokenCase.line);
+}
 
 class NextTokenTest : public ::testing::TestWithParam<TokenCase> {};
 

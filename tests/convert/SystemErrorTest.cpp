@@ -59,7 +59,7 @@ TEST_P(SystemErrorTest, ReportsErrorAndKeepsDestination) {
                   Error(GetParam().reading
                             ? "Couldn't read File " + PathOf(input) + ": " + reason + " !"
                             : "Couldn't write File " + PathOf(output) + ": " + reason + " !"));
-        EXPECT_EQ(FolderContent(), before);
+        EXPECT_TRUE(SameFolderContent(FolderContent(), before));
     }
 }
 

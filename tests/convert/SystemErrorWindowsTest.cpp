@@ -49,7 +49,7 @@ TEST_P(SystemErrorWindowsCalls, ReportsErrorAndKeepsDestination) {
                   Error(failure.reading
                             ? "Couldn't read File " + PathOf(input) + ": " + reason + " !"
                             : "Couldn't write File " + PathOf(output) + ": " + reason + " !"));
-        EXPECT_EQ(FolderContent(), before);
+        EXPECT_TRUE(SameFolderContent(FolderContent(), before));
     }
 }
 
@@ -80,7 +80,7 @@ TEST_F(SystemErrorWindowsTest, ADestinationAnotherProgramHoldsIsRefusedAtOnce) {
     EXPECT_EQ(Convert(PathOf("a.txt"), PathOf("a.mac")),
               Error("Couldn't open Source File " + PathOf("a.mac") + " !"));
     CloseHandle(holder);
-    EXPECT_EQ(FolderContent(), before);
+    EXPECT_TRUE(SameFolderContent(FolderContent(), before));
 }
 
 } // namespace

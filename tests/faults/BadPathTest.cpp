@@ -2,6 +2,7 @@
 // an unreadable file, bytes above 0x7F, names and paths longer than the system takes. Each gets
 // a clear message at once, never a hang, and nothing that was there is lost.
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FirstDifference.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ protected:
         const ConverterProcess::Outcome outcome = RunConverter({source, destination});
         EXPECT_EQ(outcome.exitCode, 1) << outcome.errors;
         EXPECT_EQ(outcome.errors, "Error: " + message + "\n");
-        EXPECT_EQ(ReadBytes(m_folder / "old.mac"), before);
+        EXPECT_TRUE(FileHolds(m_folder / "old.mac", before));
         EXPECT_EQ(m_folder.Names(), names);
     }
 
@@ -95,11 +96,11 @@ TEST_F(BadPathTest, UnusualNamesConvertBothWays) {
         WriteBytes(textPath, text);
         const ConverterProcess::Outcome toBinary = RunConverter({textPath, binaryPath});
         EXPECT_EQ(toBinary.exitCode, 0) << toBinary.errors;
-        EXPECT_EQ(ReadBytes(binaryPath), binary);
+        EXPECT_TRUE(FileHolds(binaryPath, binary));
         std::filesystem::remove(textPath);
         const ConverterProcess::Outcome toText = RunConverter({binaryPath, textPath});
         EXPECT_EQ(toText.exitCode, 0) << toText.errors;
-        EXPECT_EQ(ReadBytes(textPath), text);
+        EXPECT_TRUE(FileHolds(textPath, text));
     }
 }
 
@@ -110,7 +111,7 @@ TEST_F(BadPathTest, StandardInputIsStillReadFromAPipe) {
         const std::string destination = m_folder / "new.mac";
         const ConverterProcess::Outcome outcome = RunConverter({source, destination}, {text});
         EXPECT_EQ(outcome.exitCode, 0) << source << ": " << outcome.errors;
-        EXPECT_EQ(ReadBytes(destination), binary) << source;
+        EXPECT_TRUE(FileHolds(destination, binary)) << source;
     }
 }
 

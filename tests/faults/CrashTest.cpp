@@ -2,6 +2,7 @@
 // the destination either as it was or complete, and no file behind: the temporary file has no
 // name until the moment it replaces the destination.
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FirstDifference.h"
 #include "tests/support/MacroBuilders.h"
 #include "tests/support/TempFolder.h"
 
@@ -93,8 +94,8 @@ TEST_P(CrashTest, KilledConversionLeavesTheOldOrTheNewDestination) {
     const ConverterProcess::Outcome outcome = RunConverter({source, destination});
     EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
     EXPECT_EQ(outcome.errors, "");
-    EXPECT_TRUE(ReadBytes(destination) == newContent);
-    EXPECT_TRUE(ReadBytes(source) == Macro().*way.sourceForm);
+    EXPECT_TRUE(FileHolds(destination, newContent));
+    EXPECT_TRUE(FileHolds(source, Macro().*way.sourceForm));
     // The one moment a kill can leave a file is between naming the complete output and renaming
     // it over the destination: two system calls. Whatever else it is, nothing partial is left.
     const std::string hiddenPrefix = std::string(".").append(way.destination).append(".");

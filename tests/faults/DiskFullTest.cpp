@@ -1,6 +1,7 @@
 // A destination on a disk too small for the converted file: the user is told which file and why,
 // the old destination stays as it was and no temporary file is left.
 #include "convert/MacroConverter.h"
+#include "tests/support/FirstDifference.h"
 #include "tests/support/MacroBuilders.h"
 #include "tests/support/RecordingOwner.h"
 #include "tests/support/SystemCallFaults.h"
@@ -65,8 +66,8 @@ TEST_F(DiskFullTest, ReportsTheFileAndTheReasonAndKeepsTheDestination) {
                                     "Error", MB_ICONERROR};
         EXPECT_EQ(owner.TakeMessages(), std::vector<ShownMessage>{fullDisk});
     }
-    EXPECT_EQ(ReadBytes(m_disk + "/out.txt"), oldText);
-    EXPECT_EQ(ReadBytes(m_disk + "/out.mac"), oldBinary);
+    EXPECT_TRUE(FileHolds(m_disk + "/out.txt", oldText));
+    EXPECT_TRUE(FileHolds(m_disk + "/out.mac", oldBinary));
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(m_disk))
         names.insert(entry.path().filename().string());

@@ -1,6 +1,7 @@
 // A line longer than the memory can hold, under a limit on the tool's address space: one
 // message, exit status 1, the destination as it was and nothing left behind.
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FirstDifference.h"
 #include "tests/support/TempFolder.h"
 
 #include <cerrno>
@@ -28,7 +29,7 @@ TEST(OutOfMemoryTest, LongLineIsReportedAndChangesNothing) {
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_EQ(outcome.errors,
               "Error: Couldn't read File " + source + ": " + std::strerror(ENOMEM) + " !\n");
-    EXPECT_EQ(ReadBytes(destination), "old");
+    EXPECT_TRUE(FileHolds(destination, "old"));
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"long.txt", "out.mac"}));
 }
 

@@ -4,21 +4,23 @@
 // system without unnamed files), and where the output goes to the temporary folder first (a
 // destination with a second hard link, written in place at the end).
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FedPipe.h"
+#include "tests/support/FirstDifference.h"
 #include "tests/support/MacroBuilders.h"
 #include "tests/support/TempFolder.h"
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <thread>
 #include <tuple>
 
 namespace {
 
+// Larger than what the tool reads ahead before it writes, so that it writes part of its output
+// while the rest of its input is still to come.
 const LargeMacro& Macro() {
-    static const LargeMacro macro = MakeLargeMacro(600000); // 2.4 MB binary, 7.8 MB text
+    static const LargeMacro macro = MakeLargeMacro(2000000); // 8 MB binary, 26 MB text
     return macro;
 }
 
@@ -57,7 +59,6 @@ protected:
     SignalFolders() {
         const rlimit none = {0, 0};
         ::setrlimit(RLIMIT_CORE, &none);
-        WriteBytes(m_source, Macro().binary);
     }
 
     // Writes the old destination, and its second name where the setting asks for one.
@@ -65,15 +66,13 @@ protected:
         WriteBytes(m_destination, oldText);
         if (setting.hardLinked && !std::filesystem::exists(m_folder / "link"))
             std::filesystem::create_hard_link(m_destination, m_folder / "link");
+        m_names = m_folder.Names();
     }
 
     // What the folders must hold after the conversion failed.
-    void ExpectNothingChanged(const Setting& setting, const std::string& when) {
-        EXPECT_EQ(ReadBytes(m_destination), oldText) << when;
-        std::set<std::string> names{"large.mac", "out.txt"};
-        if (setting.hardLinked)
-            names.insert("link");
-        EXPECT_EQ(m_folder.Names(), names) << when;
+    void ExpectNothingChanged(const std::string& when) {
+        EXPECT_TRUE(FileHolds(m_destination, oldText)) << when;
+        EXPECT_EQ(m_folder.Names(), m_names) << when;
         EXPECT_EQ(m_temporaries.Names(), std::set<std::string>{}) << when;
     }
 
@@ -81,6 +80,7 @@ protected:
     TempFolder m_temporaries;
     const std::string m_source = m_folder / "large.mac";
     const std::string m_destination = m_folder / "out.txt";
+    std::set<std::string> m_names; // what m_folder held before the conversion
 };
 
 class SignalTest : public SignalFolders,
@@ -90,44 +90,66 @@ void PrintTo(const Setting& setting, std::ostream* out) {
     *out << setting.name;
 }
 
+// The moments a signal comes at, each made by how much of the source the test has fed.
+enum class Moment { FirstBytesRead, OutputBegun, AllButTheLastRecordFed };
+
+const char* NameOf(Moment moment) {
+    return moment == Moment::FirstBytesRead ? "with the first bytes read"
+           : moment == Moment::OutputBegun  ? "with part of the output written"
+                                            : "with all but the last record fed";
+}
+
+// Feeds the source up to `moment`: false when the tool ended or stopped reading first.
+bool FeedUpTo(Moment moment, FedPipe& input, ConverterProcess& conversion,
+              const std::string& written) {
+    const std::string_view source = Macro().binary;
+    const std::string_view allButTheLastRecord = source.substr(0, source.size() - 4);
+    if (moment == Moment::FirstBytesRead)
+        return input.Feed(source.substr(0, 2 * input.Capacity()));
+    if (moment == Moment::AllButTheLastRecordFed)
+        return input.Feed(allButTheLastRecord);
+    for (std::size_t fed = 0; conversion.WrittenFileSize(written) <= 0; fed += input.Capacity()) {
+        if (fed >= allButTheLastRecord.size())
+            return false;
+        if (!input.Feed(allButTheLastRecord.substr(fed, input.Capacity())))
+            return false;
+    }
+    return true;
+}
+
 TEST_P(SignalTest, EndsTheConversionAndLeavesNothing) {
     const auto& [signal, setting] = GetParam();
     const std::string written =
         setting.hardLinked ? m_temporaries.Path().string() : m_folder.Path().string();
-    const auto size = static_cast<std::intmax_t>(Macro().text.size());
-    for (const std::intmax_t bytes : {std::intmax_t(0), size / 3, size * 2 / 3}) {
-        const std::string when = "after " + std::to_string(bytes) + " bytes";
+    for (const Moment moment :
+         {Moment::FirstBytesRead, Moment::OutputBegun, Moment::AllButTheLastRecordFed}) {
+        const std::string when = NameOf(moment);
         PrepareDestination(setting);
-        ConverterProcess conversion({m_source, m_destination}, {},
+        FedPipe input;
+        ConverterProcess conversion({"-", m_destination}, {.inputDescriptor = input.ReadEnd()},
                                     Launcher(setting, m_temporaries));
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (!conversion.HasEnded() && conversion.WrittenFileSize(written) < bytes) {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the conversion hangs";
-            std::this_thread::yield();
-        }
-        ASSERT_TRUE(conversion.Stop()) << "ended before " << when;
+        input.CloseReadEnd();
+        ASSERT_TRUE(FeedUpTo(moment, input, conversion, written))
+            << "the tool ended or stopped before " << when << ": " << conversion.Wait().errors;
+        ASSERT_FALSE(conversion.HasEnded()) << "the tool ended before its input, " << when;
         conversion.Signal(signal);
-        conversion.Signal(SIGCONT);
         const ChildProcess::Outcome outcome = conversion.Wait();
         EXPECT_EQ(outcome.signal, signal) << when << ": " << outcome.errors;
         EXPECT_EQ(outcome.errors, "") << when;
-        // Stopped late, on a loaded machine, it may have put the whole output in place already:
-        // the one other state a destination may be in.
-        if (ReadBytes(m_destination) == Macro().text)
-            WriteBytes(m_destination, oldText);
-        ExpectNothingChanged(setting, when);
+        ExpectNothingChanged(when);
     }
 }
 
 // The file-size limit raises SIGXFSZ itself, in the middle of a write.
 TEST_F(SignalFolders, FileSizeLimitEndsTheConversionAndLeavesNothing) {
+    WriteBytes(m_source, Macro().binary);
     for (const Setting& setting : settings) {
         PrepareDestination(setting);
         std::vector<std::string> launcher = Launcher(setting, m_temporaries);
         launcher.insert(launcher.end(), {"prlimit", "--fsize=2000000"});
         const ChildProcess::Outcome outcome = RunConverter({m_source, m_destination}, {}, launcher);
         EXPECT_EQ(outcome.signal, SIGXFSZ) << setting.name << ": " << outcome.errors;
-        ExpectNothingChanged(setting, setting.name);
+        ExpectNothingChanged(setting.name);
     }
 }
 
@@ -137,14 +159,19 @@ TEST_F(SignalFolders, IgnoredSignalStaysIgnored) {
     PrepareDestination(setting);
     std::vector<std::string> launcher = Launcher(setting, m_temporaries);
     launcher.insert(launcher.begin() + 1, "--ignore-signal=HUP");
-    ConverterProcess conversion({m_source, m_destination}, {}, launcher);
-    while (!conversion.HasEnded() && conversion.WrittenFileSize(m_folder.Path().string()) < 0)
-        std::this_thread::yield();
+    FedPipe input;
+    ConverterProcess conversion({"-", m_destination}, {.inputDescriptor = input.ReadEnd()},
+                                launcher);
+    input.CloseReadEnd();
+    const std::string_view source = Macro().binary;
+    ASSERT_TRUE(input.Feed(source.substr(0, 2 * input.Capacity())));
     conversion.Signal(SIGHUP);
+    ASSERT_TRUE(input.Feed(source.substr(2 * input.Capacity())));
+    input.Close();
     const ChildProcess::Outcome outcome = conversion.Wait();
     EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
-    EXPECT_TRUE(ReadBytes(m_destination) == Macro().text);
-    EXPECT_EQ(m_folder.Names(), (std::set<std::string>{"large.mac", "out.txt"}));
+    EXPECT_TRUE(FileHolds(m_destination, Macro().text));
+    EXPECT_EQ(m_folder.Names(), m_names);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalTest,

@@ -52,8 +52,8 @@ ConversionResult ConvertBytes(std::string_view input) {
     static constexpr std::string_view oldContent = "the destination as it was\n";
     static const TempFolder scratch(ScratchBase());
     static RecordingOwner owner;
-    const std::filesystem::path source = scratch / "source";
-    const std::filesystem::path destination = scratch / "destination";
+    const std::string source = scratch / "source"; // the 8-bit path the converter takes
+    const std::string destination = scratch / "destination";
     WriteFile(source, input);
     WriteFile(destination, oldContent);
 

@@ -40,8 +40,10 @@ cmp -s a.txt b.txt || failed "the packaged vantrel-convert wrote a wrong text"
 cd "$root"
 
 # The installer in a Wine prefix of its own, which holds nothing else to confuse the checks.
+# Wine's menu builder is off: the installer's Start-menu entry and file type would otherwise
+# become menu entries, icons and MIME types in the user's home, which the uninstaller leaves.
 export WINEPREFIX=$root/build-win32/installer-prefix WINEARCH=win32 WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$scratch"' EXIT
 mkdir -p "$WINEPREFIX"
 [ -f "$WINEPREFIX/system.reg" ] || wineboot --init >/dev/null 2>&1

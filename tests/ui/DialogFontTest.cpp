@@ -1,7 +1,7 @@
 // The dialogs in the desktop's font, which stands in for the templates' dialog font: dialog units
 // follow from its metrics as Windows derives them, so the layout is exact in dialog units at any
 // font size, and every control's text fits its rectangle. CTest runs these at a scale factor of 2
-// as well.
+// as well. The rule itself is held to figures worked out by hand for a few fonts.
 #include "ProgramFixture.h"
 
 #include "frame/Dialog.h"
@@ -10,6 +10,7 @@
 #include "res/resource.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -162,3 +163,131 @@ INSTANTIATE_TEST_SUITE_P(TemplatesAndSizes, DialogFontTest,
                                                     : "Converter") +
                                     (size ? std::to_string(size) + "Point" : "DesktopSize");
                          });
+
+namespace {
+
+// A font, its two measures that dialog units come from (the advance of the 52 letters and the
+// height, as this machine's DejaVu fonts give them at that pixel size), and the pixels that the
+// template's dialog units make of them, worked out by hand:
+//   base units: x = (letters / 26 + 1) / 2, y = height (integer division throughout);
+//   pixels: horizontal (units * x + 2) / 4, vertical (units * y + 4) / 8.
+// For DejaVu Sans at 16 px: x = (514 / 26 + 1) / 2 = (19 + 1) / 2 = 10, y = 19, so the converter
+// dialog (284 x 68 units) is (2840 + 2) / 4 = 710 by (1292 + 4) / 8 = 162 pixels, and its Source
+// field at (53, 8, 186, 12) units is at (532 / 4, 156 / 8) = (133, 19), 1862 / 4 = 465 by
+// 232 / 8 = 29 pixels.
+struct FigureCase {
+    const char* name;
+    const char* family;
+    int pixelSize;
+    int letters; // the advance of A-Z and a-z
+    int height;
+    UINT dialog;
+    QSize size;
+    int control; // the id of one control of the dialog
+    QRect rect;
+};
+
+void PrintTo(const FigureCase& figureCase, std::ostream* out) {
+    *out << figureCase.name;
+}
+
+class DialogFiguresTest : public ::testing::TestWithParam<FigureCase> {
+protected:
+    void SetUp() override { m_desktopFont = QApplication::font(); }
+    void TearDown() override { QApplication::setFont(m_desktopFont); }
+
+private:
+    QFont m_desktopFont;
+};
+
+TEST_P(DialogFiguresTest, DialogUnitsGiveTheFiguresWorkedOutByHand) {
+    const FigureCase& figures = GetParam();
+    QFont font(QString::fromLatin1(figures.family));
+    font.setPixelSize(figures.pixelSize);
+    ASSERT_EQ(QFontInfo(font).family(), QString::fromLatin1(figures.family))
+        << "scripts/require.sh qt installs the DejaVu fonts";
+    const QFontMetrics metrics(font);
+    ASSERT_EQ(metrics.horizontalAdvance(
+                  QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")),
+              figures.letters)
+        << "the font measures otherwise than the figures were worked out for";
+    ASSERT_EQ(metrics.height(), figures.height)
+        << "the font measures otherwise than the figures were worked out for";
+    QApplication::setFont(font);
+
+    const DialogTemplate* dialogTemplate = FindDialogTemplate(figures.dialog);
+    ASSERT_NE(dialogTemplate, nullptr);
+    CDialog dialog(figures.dialog);
+    WhenModalTitled(dialogTemplate->caption, [&](QWidget* window) {
+        EXPECT_EQ(window->size(), figures.size);
+        QWidget* control = Control<QWidget>(window, figures.control);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->geometry(), figures.rect);
+        qobject_cast<QDialog*>(window)->done(IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, DialogFiguresTest,
+                         ::testing::Values(
+                             // x = (353 / 26 + 1) / 2 = 7, y = 13
+                             FigureCase{"Sans11Source",
+                                        "DejaVu Sans",
+                                        11,
+                                        353,
+                                        13,
+                                        IDD_CONVERTER,
+                                        {497, 111},
+                                        IDC_SOURCE,
+                                        {93, 13, 326, 20}},
+                             FigureCase{"Sans11Exit",
+                                        "DejaVu Sans",
+                                        11,
+                                        353,
+                                        13,
+                                        IDD_CONVERTER,
+                                        {497, 111},
+                                        IDCANCEL,
+                                        {420, 78, 65, 21}},
+                             // x = (514 / 26 + 1) / 2 = 10, y = 19
+                             FigureCase{"Sans16Source",
+                                        "DejaVu Sans",
+                                        16,
+                                        514,
+                                        19,
+                                        IDD_CONVERTER,
+                                        {710, 162},
+                                        IDC_SOURCE,
+                                        {133, 19, 465, 29}},
+                             FigureCase{"Sans16AboutOK",
+                                        "DejaVu Sans",
+                                        16,
+                                        514,
+                                        19,
+                                        IDD_ABOUT,
+                                        {560, 107},
+                                        IDOK,
+                                        {418, 17, 125, 33}},
+                             // x = (375 / 26 + 1) / 2 = 7, y = 14
+                             FigureCase{"Mono12Exit",
+                                        "DejaVu Sans Mono",
+                                        12,
+                                        375,
+                                        14,
+                                        IDD_CONVERTER,
+                                        {497, 119},
+                                        IDCANCEL,
+                                        {420, 84, 65, 23}},
+                             // x = (512 / 26 + 1) / 2 = 10, y = 18
+                             FigureCase{"Serif15Source",
+                                        "DejaVu Serif",
+                                        15,
+                                        512,
+                                        18,
+                                        IDD_CONVERTER,
+                                        {710, 153},
+                                        IDC_SOURCE,
+                                        {133, 18, 465, 27}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -4,6 +4,7 @@
 #include "frame/SaveFile.h"
 
 #include "tests/frame/Save.h"
+#include "tests/support/FirstDifference.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WindowsSystemCallFaults.h"
 
@@ -175,7 +176,7 @@ TEST_F(SaveFileWindows, AHardLinkedDestinationIsWrittenInPlace) {
     RecordCreatedFiles();
     for (const std::string& content : {std::string("short"), std::string(3 << 20, 'x')}) {
         Save(m_strDestination, content);
-        EXPECT_EQ(ReadBytes(other), content);
+        EXPECT_TRUE(FileHolds(other, content));
         EXPECT_EQ(FileIndex(m_strDestination), index);
     }
     EXPECT_EQ(m_folder.Names(), (std::set<std::string>{"a.txt", "other name.txt"}));

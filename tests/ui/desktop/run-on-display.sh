@@ -31,8 +31,8 @@ until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
 done
 
 export QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME=gtk3
-# The chooser's recent files and caches stay in the scratch folder, not the user's home.
-export XDG_DATA_HOME=$scratch/data XDG_CACHE_HOME=$scratch/cache
+# The chooser's recent files, settings and caches stay in the scratch folder, not the user's home.
+export XDG_DATA_HOME=$scratch/data XDG_CACHE_HOME=$scratch/cache XDG_CONFIG_HOME=$scratch/config
 # GTK asks for the accessibility bus and a session bus, which a bare display lacks.
 export NO_AT_BRIDGE=1 GTK_A11Y=none
 "$@"
