@@ -27,22 +27,23 @@ CProgressDialog::CProgressDialog(CTaskWorker& worker, const char* itemName, CWnd
 BOOL CProgressDialog::OnInitDialog() {
     CDialog::OnInitDialog();
     SetDlgItemTextA(IDC_PROGRESS_ITEM, m_strItemName);
-    Refresh();
+    ShowProgress();
     SetTimer(refreshTimer, refreshMilliseconds);
     return TRUE;
 }
 
+// A task that has ended meanwhile ends the window at the next tick.
 void CProgressDialog::OnTimer(UINT) {
-    Refresh();
+    if (m_worker.HasEnded())
+        return EndDialog(IDOK);
+    ShowProgress();
 }
 
 void CProgressDialog::OnCancel() {
     m_worker.Cancel();
 }
 
-void CProgressDialog::Refresh() {
-    if (m_worker.HasEnded())
-        return EndDialog(IDOK);
+void CProgressDialog::ShowProgress() {
     const TaskProgress progress = m_worker.Progress();
     const BOOL marquee = progress.total == 0;
     if (marquee != m_bMarquee) {

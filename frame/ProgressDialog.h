@@ -17,8 +17,7 @@ protected:
     void OnTimer(UINT id);
 
 private:
-    // Shows the latest progress, or ends the window once the task has ended.
-    void Refresh();
+    void ShowProgress();
 
     CTaskWorker& m_worker;
     CString m_strItemName;
