@@ -2,9 +2,13 @@
 // runs it, with the failure messages on standard error instead of in message boxes.
 #include "cli/ProgressLine.h"
 #include "convert/MacroConverter.h"
+#include "frame/StandardDescriptors.h"
 #include "frame/StandardStreamNames.h"
 #include "frame/WinThread.h"
 #include "frame/Wnd.h"
+#ifdef _WIN32
+#include "frame/windows/CodePageName.h"
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -114,6 +118,10 @@ std::string PathFor(std::string_view operand, std::string_view stream) {
 } // namespace
 
 int main(int argc, char** argv) {
+    OpenStandardDescriptors();
+#ifdef _WIN32
+    const CCodePageArguments codePageArguments(argc, argv); // no look-alikes for other names
+#endif
 #ifdef SIGPIPE
     // A reader that went away is a write error like any other: one message and exit 1.
     std::signal(SIGPIPE, SIG_IGN);

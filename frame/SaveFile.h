@@ -28,13 +28,16 @@
 // SIGKILL, a power loss or a device error inside that copy can leave a mixed file.
 //
 // On Windows Open holds the destination against other writers, and against anyone who would keep
-// it from being replaced, so a file that another program holds is refused before any work. The
-// temporary file lies beside the destination, marked to be deleted when it closes until Commit
-// puts it in the destination's place, so even a killed program leaves no file; its name is short
-// and reached through the long form of its path, so every destination the system accepts works.
-// The write in place is the same as on POSIX, for a destination with other hard links or in a
-// folder that takes no new file. Ctrl+C and a closed console wait while Commit puts the output
-// in place, and then end the program as they would have.
+// it from being replaced, so a file that another program holds is refused before any work, and
+// refuses a name that Windows would turn into a device (frame/windows/DeviceName.h). The
+// temporary file lies beside the destination, marked by the call that creates it to be deleted
+// when it closes; Commit gives it the destination's attributes and access list and links it over
+// the destination in one step (frame/windows/PutInPlace.h), so a kill at any moment leaves the
+// old file or the new one and no temporary file. Its name is short and reached through the long
+// form of its path, so every destination the system accepts works. The write in place is the
+// same as on POSIX, for a destination with other hard links, named streams, compression or
+// encryption, or in a folder that takes no new file. Ctrl+C and a closed console wait while
+// Commit puts the output in place, and then end the program as they would have.
 //
 // A destination that is not a regular file (a terminal, a pipe, a device) cannot be replaced: it
 // is opened without blocking and written straight through; Commit then only flushes. So is a
@@ -47,6 +50,8 @@
 #pragma once
 
 #include "frame/File.h"
+
+#include <memory>
 
 class CSaveFile : public CFile {
 public:
@@ -63,6 +68,10 @@ public:
 
 private:
     void Discard();
+#ifndef _WIN32
+    void OpenInPlace();
+    CString TemporaryFolderReason(const CString& reason) const;
+#endif
 
     CString m_strTempPath;   // the temporary file's name while it has one
     CString m_strTargetPath; // the file replaced: the destination with its links followed;
@@ -71,8 +80,14 @@ private:
     // writers from Open to Commit in every case.
     std::intptr_t m_hTarget = hFileNull;
 #ifdef _WIN32
-    BOOL m_bInPlace = FALSE; // completed elsewhere, then written over the destination
+    std::intptr_t m_hFolder = hFileNull; // the folder the replacement goes into
+    BOOL m_bInPlace = FALSE;             // completed elsewhere, then written over the destination
 #else
+    struct Place; // where the output goes, held open, and what it must carry there
+    struct PlaceDeleter {
+        void operator()(Place* place) const;
+    };
+    std::unique_ptr<Place, PlaceDeleter> m_pPlace;
     ULONGLONG m_nWritten = 0;     // bytes written to the temporary file
     ULONGLONG m_nWrittenBack = 0; // of which the disk has been asked to write
 #endif

@@ -19,6 +19,9 @@ declare -A packages=(
     [package]="dpkg-dev file lintian nsis zip unzip"
     # setfacl and setfattr, with which the tests give files access lists and attributes
     [attributes]="acl attr"
+    # the save file's tests: a copy-on-write file system made on a loop device (mkfs.btrfs), and
+    # files given capabilities (setcap, getcap)
+    [savefile]="btrfs-progs libcap2-bin"
     # the desktop's own validators and databases, and man, that check the installed files
     [desktop]="desktop-file-utils appstream shared-mime-info libglib2.0-bin man-db groff-base"
     # a virtual display, a D-Bus session and the accessibility bus that a screen reader reads

@@ -26,9 +26,10 @@ scripts/check-format.sh
 build_dir=${VANTREL_BUILD_DIR:-build}
 scripts/build.sh
 # The desktop's tools check the installed files; the accessibility test reads the program as a
-# screen reader does; the file tests give files access lists and attributes; the desktop tests
-# bring their own X display, window manager and GTK file chooser.
-scripts/require.sh desktop a11y attributes gtk
+# screen reader does; the file tests give files access lists, attributes and capabilities and
+# make a copy-on-write file system; the desktop tests bring their own X display, window manager
+# and GTK file chooser.
+scripts/require.sh desktop a11y attributes gtk savefile
 if $quick; then
     native_tests "$build_dir" --label-exclude slow
     echo "test.sh --quick: native tests only, the slow fault tests left out; scripts/test.sh" \

@@ -67,7 +67,7 @@ int OpenPath(const char* fileName, UINT openFlags) {
     int flags = AccessMode(openFlags) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
     if (openFlags & CFile::modeCreate)
         flags |= O_CREAT;
-    const int descriptor = g_systemCalls.open(fileName, flags, 0666);
+    const int descriptor = g_systemCalls.openat(AT_FDCWD, fileName, flags, 0666);
     if (descriptor >= 0)
         ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     return descriptor;
@@ -83,7 +83,7 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
         return Refuse(-1, errno, fileName, openFlags, error);
 
     struct stat status;
-    if (::fstat(descriptor, &status) != 0)
+    if (g_systemCalls.fstat(descriptor, &status) != 0)
         return Refuse(descriptor, errno, fileName, openFlags, error);
     if (S_ISDIR(status.st_mode))
         return Refuse(descriptor, EISDIR, fileName, openFlags, error);
@@ -94,7 +94,7 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
         if (OpenFileTable::Contains(status))
             return Refuse(descriptor, EBUSY, fileName, openFlags, error);
         // A named stream is written where it stands, never cut short.
-        if (named < 0 && (openFlags & modeCreate) && ::ftruncate(descriptor, 0) != 0)
+        if (named < 0 && (openFlags & modeCreate) && g_systemCalls.ftruncate(descriptor, 0) != 0)
             return Refuse(descriptor, errno, fileName, openFlags, error);
         OpenFileTable::Add(descriptor, status);
     }

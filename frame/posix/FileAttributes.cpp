@@ -1,13 +1,20 @@
 #include "frame/posix/FileAttributes.h"
 
+#include "frame/posix/SystemCalls.h"
+
 #include <algorithm>
 #include <cerrno>
-#include <string>
-#include <sys/xattr.h>
-#include <unistd.h>
+#include <linux/fs.h>
 #include <vector>
 
 namespace {
+
+constexpr const char* capabilityName = "security.capability";
+
+// The flags a user sets with chattr that a new file can take. Immutable and append-only are
+// not among them: such a destination is refused, as it cannot be written.
+constexpr int carriedFlags = FS_SECRM_FL | FS_UNRM_FL | FS_COMPR_FL | FS_SYNC_FL | FS_NODUMP_FL |
+                             FS_NOATIME_FL | FS_NOCOMP_FL | FS_NOCOW_FL | FS_PROJINHERIT_FL;
 
 // Reads a list or a value whose size is only known by asking; it may grow between the two calls.
 template <typename Call>
@@ -27,54 +34,108 @@ bool ReadSized(std::string& bytes, Call call) {
     }
 }
 
-// The names of the extended attributes, or none where the file system keeps no attributes.
-bool Names(std::vector<std::string>& names, auto list) {
+// The names of the extended attributes but the capability, or none where the file system keeps
+// no attributes.
+bool Names(int file, std::vector<std::string>& names) {
     std::string bytes;
-    if (!ReadSized(bytes, list))
+    if (!ReadSized(bytes, [&](char* list, size_t size) {
+            return g_systemCalls.flistxattr(file, list, size);
+        }))
         return errno == ENOTSUP;
     for (size_t start = 0; start < bytes.size();) {
         const size_t end = bytes.find('\0', start);
-        names.push_back(bytes.substr(start, end - start));
+        if (const std::string name = bytes.substr(start, end - start); name != capabilityName)
+            names.push_back(name);
         start = end + 1;
     }
     return true;
 }
 
-bool CopyExtendedAttributes(const char* from, int to) {
+bool Value(int file, const char* name, std::string& value) {
+    return ReadSized(value, [&](char* bytes, size_t size) {
+        return g_systemCalls.fgetxattr(file, name, bytes, size);
+    });
+}
+
+bool CopyExtendedAttributes(int from, int to) {
     std::vector<std::string> wanted, present;
-    if (!Names(wanted, [&](char* list, size_t size) { return ::listxattr(from, list, size); }) ||
-        !Names(present, [&](char* list, size_t size) { return ::flistxattr(to, list, size); }))
+    if (!Names(from, wanted) || !Names(to, present))
         return false;
     for (const std::string& name : present)
         if (std::find(wanted.begin(), wanted.end(), name) == wanted.end() &&
-            ::fremovexattr(to, name.c_str()) != 0)
+            g_systemCalls.fremovexattr(to, name.c_str()) != 0)
             return false;
     for (const std::string& name : wanted) {
         std::string value;
-        if (!ReadSized(value,
-                       [&](char* bytes, size_t size) {
-                           return ::getxattr(from, name.c_str(), bytes, size);
-                       }) ||
-            ::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) != 0)
+        if (!Value(from, name.c_str(), value) ||
+            g_systemCalls.fsetxattr(to, name.c_str(), value.data(), value.size(), 0) != 0)
             return false;
     }
     return true;
 }
 
+bool Flags(int file, int& flags) {
+    return g_systemCalls.ioctl(file, FS_IOC_GETFLAGS, reinterpret_cast<long>(&flags)) == 0;
+}
+
+// A file system without inode flags has none to lose.
+bool CopyInodeFlags(int from, int to) {
+    int wanted = 0, present = 0;
+    if (!Flags(from, wanted) || (wanted & carriedFlags) == 0)
+        return true;
+    if (!Flags(to, present))
+        return false;
+    const int flags = (present & ~carriedFlags) | (wanted & carriedFlags);
+    if (flags == present)
+        return true;
+    int set = flags;
+    return g_systemCalls.ioctl(to, FS_IOC_SETFLAGS, reinterpret_cast<long>(&set)) == 0 &&
+           Flags(to, present) && present == flags;
+}
+
+// Sets the permission bits where they differ: some file systems cannot set them at all.
+int SetMode(int file, mode_t mode) {
+    struct stat status;
+    if (g_systemCalls.fstat(file, &status) != 0)
+        return errno;
+    if ((status.st_mode & 07777) == mode)
+        return 0;
+    return g_systemCalls.fchmod(file, mode) == 0 ? 0 : errno;
+}
+
 } // namespace
 
-bool CopyAttributes(const char* from, const struct stat& status, int to) {
+ClearedRights RightsClearedByWrites(int file, const struct stat& status) {
+    ClearedRights rights;
+    rights.mode = status.st_mode & 07777;
+    rights.hasCapability = Value(file, capabilityName, rights.capability);
+    return rights;
+}
+
+bool CopyAttributes(int from, const struct stat& status, int to) {
     struct stat current;
-    if (::fstat(to, &current) != 0)
+    if (g_systemCalls.fstat(to, &current) != 0)
         return false;
-    // The owner first: giving a file away clears its set-user and set-group bits, which the
-    // permission bits then bring back.
+    // The owner first: giving a file away clears its set-user and set-group bits, which come
+    // back after the last write.
     if ((current.st_uid != status.st_uid || current.st_gid != status.st_gid) &&
-        ::fchown(to, status.st_uid, status.st_gid) != 0)
+        g_systemCalls.fchown(to, status.st_uid, status.st_gid) != 0)
         return false;
-    if (!CopyExtendedAttributes(from, to))
+    if (!CopyExtendedAttributes(from, to) || !CopyInodeFlags(from, to))
         return false;
     // Last, since setting an access list sets the group bits to its mask; the mask and the bits
     // are the same on `from`, so they agree again.
-    return ::fchmod(to, status.st_mode & 07777) == 0;
+    return SetMode(to, status.st_mode & 07777 & ~(S_ISUID | S_ISGID)) == 0;
+}
+
+int RestoreClearedRights(int to, const ClearedRights& rights) {
+    if (rights.hasCapability) {
+        std::string present;
+        if ((!Value(to, capabilityName, present) || present != rights.capability) &&
+            g_systemCalls.fsetxattr(to, capabilityName, rights.capability.data(),
+                                    rights.capability.size(), 0) != 0)
+            return errno;
+    }
+    // After the capability: setting it clears the set-user and set-group bits.
+    return SetMode(to, rights.mode);
 }

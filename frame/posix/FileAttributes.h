@@ -1,12 +1,34 @@
 // What a file carries besides its bytes, handed on to the file that replaces it: owner and
 // group, permission bits, access-list entries and every other extended attribute (the system
-// keeps a POSIX access list as the attribute system.posix_acl_access).
+// keeps a POSIX access list as the attribute system.posix_acl_access; root also sees and
+// carries trusted.*), and the inode flags that chattr sets (no access times, synchronous
+// writes, no dump, secure deletion, undeletion, compression, no copy-on-write...). All of them
+// are read from the open file, never through its name.
+//
+// The kernel takes some of them away when a file is written: the set-user and set-group bits,
+// for a writer who may not keep them, and file capabilities, for every writer. Those are held
+// back until the last write is done, then given (back) with RestoreClearedRights.
 #pragma once
 
+#include <string>
 #include <sys/stat.h>
 
-// Gives the file open as `to` the attributes of the file at `from`, whose status is `status`,
-// and takes away those it has and `from` has not (an access list inherited from its folder).
-// False when one of them could not be read or set (another user's file, an attribute only the
-// system may set): a replacement would then lose something the user had.
-bool CopyAttributes(const char* from, const struct stat& status, int to);
+// What a write clears, as the file had it.
+struct ClearedRights {
+    mode_t mode = 0;        // the permission bits, set-user and set-group among them
+    std::string capability; // the security.capability attribute
+    bool hasCapability = false;
+};
+
+ClearedRights RightsClearedByWrites(int file, const struct stat& status);
+
+// Gives the file open as `to` the attributes of the file open as `from`, whose status is
+// `status`, but for the cleared rights, and takes away those it has and `from` has not (an
+// access list inherited from its folder). False when one of them could not be read or set
+// (another user's file, an attribute only the system may set, a flag or a mode the file system
+// cannot set): a replacement would then lose something the user had.
+bool CopyAttributes(int from, const struct stat& status, int to);
+
+// Gives the cleared rights to the file open as `to` after its last write, and nothing that it
+// has already. 0 or the system's reason.
+int RestoreClearedRights(int to, const ClearedRights& rights);

@@ -2,14 +2,38 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 SystemCalls g_systemCalls = {
-    [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
+    [](int folder, const char* path, int flags, mode_t mode) {
+        return ::openat(folder, path, flags, mode);
+    },
     ::read,
     ::write,
     ::lseek,
     ::fsync,
-    ::rename,
+    ::fstat,
+    ::fstatat,
+    ::fstatfs,
+    ::faccessat,
+    ::readlinkat,
+    ::linkat,
+    ::renameat,
+    ::unlinkat,
+    ::ftruncate,
     ::fallocate,
+    ::fchown,
+    ::fchmod,
+    ::flistxattr,
+    ::fgetxattr,
+    ::fsetxattr,
+    ::fremovexattr,
+    [](int descriptor, unsigned long request, long argument) {
+        return ::ioctl(descriptor, request, argument);
+    },
+    [](int descriptor, int command, struct flock* lock) {
+        return ::fcntl(descriptor, command, lock);
+    },
 };

@@ -1,19 +1,40 @@
 // The system calls that the POSIX file classes make, reached through one table so that a test
 // can make any of them fail on purpose (a device error on read, a full disk on write or on
-// reserving room, a sync or a rename that fails, a file system without unnamed temporary files)
-// and check what the user is told and that nothing is lost.
+// reserving room, a sync, a link or a rename that fails, a file system without unnamed temporary
+// files, rights or flags it cannot set, a lock another program holds) and check what the user is
+// told and that nothing is lost.
 #pragma once
 
+#include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/types.h>
 
 struct SystemCalls {
-    int (*open)(const char* path, int flags, mode_t mode);
+    int (*openat)(int folder, const char* path, int flags, mode_t mode);
     ssize_t (*read)(int descriptor, void* buffer, size_t count);
     ssize_t (*write)(int descriptor, const void* buffer, size_t count);
     off_t (*lseek)(int descriptor, off_t offset, int whence);
     int (*fsync)(int descriptor);
-    int (*rename)(const char* from, const char* to);
+    int (*fstat)(int descriptor, struct stat* status);
+    int (*fstatat)(int folder, const char* path, struct stat* status, int flags);
+    int (*fstatfs)(int descriptor, struct statfs* system);
+    int (*faccessat)(int folder, const char* path, int mode, int flags);
+    ssize_t (*readlinkat)(int folder, const char* path, char* buffer, size_t size);
+    int (*linkat)(int fromFolder, const char* from, int toFolder, const char* to, int flags);
+    int (*renameat)(int fromFolder, const char* from, int toFolder, const char* to);
+    int (*unlinkat)(int folder, const char* path, int flags);
+    int (*ftruncate)(int descriptor, off_t length);
     int (*fallocate)(int descriptor, int mode, off_t offset, off_t length);
+    int (*fchown)(int descriptor, uid_t owner, gid_t group);
+    int (*fchmod)(int descriptor, mode_t mode);
+    ssize_t (*flistxattr)(int descriptor, char* names, size_t size);
+    ssize_t (*fgetxattr)(int descriptor, const char* name, void* value, size_t size);
+    int (*fsetxattr)(int descriptor, const char* name, const void* value, size_t size, int flags);
+    int (*fremovexattr)(int descriptor, const char* name);
+    // FS_IOC_GETFLAGS, FS_IOC_SETFLAGS and FICLONE, whose argument is an int or a pointer to one.
+    int (*ioctl)(int descriptor, unsigned long request, long argument);
+    // The locks, F_OFD_SETLK and F_OFD_GETLK, whose argument is a struct flock.
+    int (*fcntl)(int descriptor, int command, struct flock* lock);
 };
 
 // The calls in use: the system's own until a test puts others in their place.

@@ -9,6 +9,7 @@
 #include "frame/win32/CentreWindow.h"
 #include "frame/win32/FileDrop.h"
 #include "frame/win32/Module.h"
+#include "frame/windows/CodePageName.h"
 
 #include <windows.h>
 
@@ -67,12 +68,12 @@ LRESULT CDialog::SendMessageA(UINT message, WPARAM wParam, LPARAM lParam) {
     return ::SendMessageA(m_hWnd, message, wParam, lParam);
 }
 
+// The field's wide text, so that a name the code page lacks is not given a look-alike.
 int CDialog::GetDlgItemTextA(int id, CString& text) const {
-    std::vector<char> buffer(GetWindowTextLengthA(GetDlgItem(m_hWnd, id)) + 1);
-    const int length =
-        ::GetDlgItemTextA(m_hWnd, id, buffer.data(), static_cast<int>(buffer.size()));
-    text = CString(buffer.data(), length);
-    return length;
+    std::vector<wchar_t> buffer(GetWindowTextLengthW(GetDlgItem(m_hWnd, id)) + 1);
+    ::GetDlgItemTextW(m_hWnd, id, buffer.data(), static_cast<int>(buffer.size()));
+    text = CodePageName(buffer.data());
+    return text.GetLength();
 }
 
 void CDialog::SetDlgItemTextA(int id, const char* text) {

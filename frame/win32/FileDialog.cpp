@@ -1,38 +1,42 @@
-// CFileDialog on the common dialog library's GetOpenFileNameA and GetSaveFileNameA.
+// CFileDialog on the common dialog library's GetOpenFileNameW and GetSaveFileNameW: the chosen
+// path comes back wide and reaches the program through CodePageName, so that a name the code
+// page lacks is refused rather than given a look-alike.
 #include "frame/FileDialog.h"
 
 #include "frame/Dialog.h"
 #include "frame/WinThread.h"
+#include "frame/windows/CodePageName.h"
 
 #include <windows.h>
 
 #include <commdlg.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 int CFileDialog::DoModal() {
     // The system's filter separates the pairs with NULs where ours has '|'.
-    std::string filter(m_strFilter);
-    std::replace(filter.begin(), filter.end(), '|', '\0');
-    char path[MAX_PATH] = {};
-    std::memcpy(path, m_strFileName, std::min<size_t>(m_strFileName.GetLength(), MAX_PATH - 1));
+    std::wstring filter = WideName(m_strFilter);
+    std::replace(filter.begin(), filter.end(), L'|', L'\0');
+    const std::wstring defaultExtension = WideName(m_strDefaultExtension);
+    const std::wstring fileName = WideName(m_strFileName);
+    wchar_t path[MAX_PATH] = {};
+    fileName.copy(path, MAX_PATH - 1);
 
     auto* owner = dynamic_cast<CDialog*>(m_pParentWnd ? m_pParentWnd : AfxGetMainWnd());
-    OPENFILENAMEA dialog = {};
+    OPENFILENAMEW dialog = {};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = owner ? owner->m_hWnd : nullptr;
     dialog.lpstrFilter = filter.empty() ? nullptr : filter.c_str();
     dialog.nFilterIndex = m_ofn.nFilterIndex;
     dialog.lpstrFile = path;
-    dialog.nMaxFile = sizeof path;
-    dialog.lpstrDefExt = m_strDefaultExtension.IsEmpty() ? nullptr : m_strDefaultExtension;
+    dialog.nMaxFile = MAX_PATH;
+    dialog.lpstrDefExt = defaultExtension.empty() ? nullptr : defaultExtension.c_str();
     dialog.Flags = m_ofn.Flags | OFN_EXPLORER | OFN_ENABLESIZING;
-    const BOOL chosen = m_bOpenFileDialog ? GetOpenFileNameA(&dialog) : GetSaveFileNameA(&dialog);
+    const BOOL chosen = m_bOpenFileDialog ? GetOpenFileNameW(&dialog) : GetSaveFileNameW(&dialog);
     if (!chosen)
         return IDCANCEL;
     m_ofn.nFilterIndex = dialog.nFilterIndex;
-    m_strPathName = path;
+    m_strPathName = CodePageName(path);
     return IDOK;
 }

@@ -1,9 +1,11 @@
 // Dropping files on a dialog's edit fields on Windows. The shell sends WM_DROPFILES to the
 // nearest window that accepts files, so the dialog receives the drops on all its controls,
-// with the point in its client area.
+// with the point in its client area. The path is taken wide and put in the field in the code
+// page, with no look-alikes for what the code page lacks.
 #include "frame/win32/FileDrop.h"
 
 #include "frame/Dialog.h"
+#include "frame/windows/CodePageName.h"
 
 #include <vector>
 
@@ -23,11 +25,11 @@ void PutDroppedFile(HWND dialog, HDROP drop) {
     DragQueryPoint(drop, &point);
     const HWND control =
         ChildWindowFromPointEx(dialog, point, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED);
-    const UINT length = DragQueryFileA(drop, 0, nullptr, 0);
+    const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
     if (control && control != dialog && IsEdit(control) && length > 0) {
-        std::vector<char> path(length + 1);
-        if (DragQueryFileA(drop, 0, path.data(), length + 1) == length)
-            SetWindowTextA(control, path.data());
+        std::vector<wchar_t> path(length + 1);
+        if (DragQueryFileW(drop, 0, path.data(), length + 1) == length)
+            SetWindowTextA(control, CodePageName(path.data()));
     }
     DragFinish(drop);
 }

@@ -2,6 +2,7 @@
 // itself refuses a second open of a file that is open here, from this process or any other.
 #include "frame/File.h"
 
+#include "frame/windows/DeviceName.h"
 #include "frame/windows/StandardStream.h"
 #include "frame/windows/SystemCalls.h"
 #include "frame/windows/SystemMessage.h"
@@ -20,9 +21,15 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
     const DWORD access = writing ? GENERIC_WRITE : GENERIC_READ;
     const DWORD creation = (openFlags & modeCreate) ? CREATE_ALWAYS : OPEN_EXISTING;
     const DWORD stream = StandardStreamNamedBy(fileName);
-    HANDLE file = stream ? DuplicateStandardStream(stream)
-                         : CreateFileA(fileName, access, 0, nullptr, creation,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    // A name that the system would turn into a device is no file, and opening the device may
+    // already do something (a serial port raises its lines).
+    HANDLE file = INVALID_HANDLE_VALUE;
+    if (stream)
+        file = DuplicateStandardStream(stream);
+    else if (NamesDisguisedDevice(fileName))
+        SetLastError(writing ? ERROR_INVALID_NAME : ERROR_FILE_NOT_FOUND);
+    else
+        file = CreateFileA(fileName, access, 0, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
     // A path read must name a file on a disk: a console or a pipe would wait for input without
     // end, and a device such as NUL reads as an empty text. Streams come in by their own names.
     if (file != INVALID_HANDLE_VALUE && !stream && !writing &&

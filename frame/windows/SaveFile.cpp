@@ -1,18 +1,22 @@
 // CSaveFile on the Win32 API. Open takes hold of the destination, admitting readers and the
 // replace but no other writer, so a file that another program holds is refused before any work,
 // and nobody changes it while the conversion runs. The output goes to a temporary file beside
-// the destination that the system deletes if the program ends before the commit; the commit puts
-// it in place with ReplaceFileW, which keeps the replaced file's attributes and security, or with
-// MoveFileExW when there is nothing to replace. Where replacing would split the destination's
-// hard links, or its folder takes no new file, the temporary file is made in the temporary
-// folder and written over the destination at the commit.
+// the destination that the system deletes if the program ends before the commit. The commit gives
+// it the destination's attributes and access list, lets go of the destination (Windows replaces
+// no file that is open) and puts it in the destination's place in one step, in the folder held
+// since the open (frame/windows/PutInPlace.h). Where replacing would split the destination's hard
+// links or lose what no new file can carry, or its folder takes no new file, the temporary file
+// is made in the temporary folder and written over the destination at the commit.
 //
 // The temporary files are named through the long form of their paths, so that they fit beside
-// any destination the system accepts; m_strTempPath and m_strTargetPath hold those as UTF-8.
+// any destination the system accepts; m_strTargetPath holds the destination's as UTF-8.
 #include "frame/SaveFile.h"
 
 #include "frame/windows/ConsoleInterruptsHeld.h"
+#include "frame/windows/DeviceName.h"
+#include "frame/windows/FileMetadata.h"
 #include "frame/windows/LongPath.h"
+#include "frame/windows/PutInPlace.h"
 #include "frame/windows/StandardStream.h"
 #include "frame/windows/SystemCalls.h"
 #include "frame/windows/SystemMessage.h"
@@ -37,7 +41,7 @@ std::intptr_t AsFile(HANDLE handle) {
 // ERROR_FILE_NOT_FOUND when there is none yet. `mayReplace` tells whether it is held with the
 // right to delete it, which replacing it takes.
 HANDLE HoldDestination(const char* destination, BOOL& mayReplace) {
-    constexpr DWORD access = GENERIC_WRITE | FILE_READ_ATTRIBUTES;
+    constexpr DWORD access = GENERIC_WRITE | FILE_READ_ATTRIBUTES | READ_CONTROL;
     constexpr DWORD sharing = FILE_SHARE_READ | FILE_SHARE_DELETE;
     HANDLE file = CreateFileA(destination, access | DELETE, sharing, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -63,17 +67,34 @@ BOOL HasOtherNames(HANDLE file) {
     return GetFileInformationByHandle(file, &information) && information.nNumberOfLinks > 1;
 }
 
-// The temporary file that takes the output: beside `target`, to replace it, unless replacing
-// would lose something of the file `held` there (null when there is none yet); then in the
-// temporary folder, to be written over it in place, with `inPlace` set.
-HANDLE CreateOutput(const std::wstring& target, HANDLE held, BOOL mayReplace,
-                    std::wstring& temporary, BOOL& inPlace) {
-    inPlace = held && (!mayReplace || HasOtherNames(held));
+// The folder that the destination is put in at the commit, held from the open: whatever
+// becomes of the names on its path meanwhile, the new file goes into this folder.
+HANDLE HoldFolder(std::wstring folder) {
+    if (folder.ends_with(L':')) // a drive's root folder, not the drive itself
+        folder += L'\\';
+    return g_systemCalls.createFileW(folder.c_str(), FILE_TRAVERSE | SYNCHRONIZE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// The temporary file that takes the output: beside `target`, to replace it, with its folder
+// held as `folder`, unless replacing would lose something of the file `held` there (null when
+// there is none yet); then in the temporary folder, to be written over it in place, with
+// `inPlace` set.
+HANDLE CreateOutput(const std::wstring& target, HANDLE held, BOOL mayReplace, HANDLE& folder,
+                    BOOL& inPlace) {
+    std::wstring temporary;
+    inPlace = held && (!mayReplace || HasOtherNames(held) || KeepsMoreThanAReplacementCan(held));
     if (!inPlace) {
+        folder = HoldFolder(FolderOf(target));
+        if (folder == INVALID_HANDLE_VALUE)
+            return folder;
         const HANDLE file = CreateTemporaryFile(FolderOf(target), temporary);
         // A folder that takes no new file may still let its files be written.
         if (file != INVALID_HANDLE_VALUE || !held || GetLastError() != ERROR_ACCESS_DENIED)
             return file;
+        CloseHandle(folder);
+        folder = INVALID_HANDLE_VALUE;
         inPlace = TRUE;
     }
     return CreateTemporaryFile(TemporaryFolder(), temporary);
@@ -83,29 +104,8 @@ HANDLE CreateOutput(const std::wstring& target, HANDLE held, BOOL mayReplace,
     throw CFileException(CFileException::writing, fileName, SystemMessage(reason));
 }
 
-// Without a backup name, a failed ReplaceFileW may leave the destination deleted; with one, each
-// of its partial states keeps the original under a known name, and it goes back to its own.
-// `held`, the destination's handle, closes once the original has been replaced.
-DWORD Replace(const std::wstring& target, const std::wstring& temporary, HANDLE held) {
-    const std::wstring backup = UnpredictablePath(FolderOf(target));
-    if (backup.empty())
-        return ERROR_GEN_FAILURE;
-    const DWORD attributes = GetFileAttributesW(target.c_str());
-    if (!g_systemCalls.replaceFileW(target.c_str(), temporary.c_str(), backup.c_str(),
-                                    REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-        const DWORD reason = GetLastError();
-        // The original went to the backup name and the new content could not take its place.
-        if (reason == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
-            MoveFileExW(backup.c_str(), target.c_str(),
-                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-        return reason;
-    }
-    CloseHandle(held); // the backup goes only once nobody holds it
-    DeleteFileW(backup.c_str());
-    // Windows carries the attributes over to the new content, Wine does not.
-    if (GetFileAttributesW(target.c_str()) != attributes)
-        SetFileAttributesW(target.c_str(), attributes);
-    return ERROR_SUCCESS;
+std::wstring NameOf(const std::wstring& path) {
+    return path.substr(path.find_last_of(L'\\') + 1);
 }
 } // namespace
 
@@ -124,6 +124,9 @@ BOOL CSaveFile::Open(const char* destination, CFileException* error) {
             *error = CFileException(CFileException::writing, destination, SystemMessage(reason));
         return FALSE;
     };
+    // Such a name would write the device and create no file.
+    if (NamesDisguisedDevice(destination))
+        return refuse(ERROR_INVALID_NAME);
     BOOL mayReplace;
     const HANDLE held = HoldDestination(destination, mayReplace);
     if (held == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_NOT_FOUND)
@@ -143,13 +146,14 @@ BOOL CSaveFile::Open(const char* destination, CFileException* error) {
         target = LongPathOf(destination);
     if (target.empty())
         return refuse(GetLastError());
-    std::wstring temporary;
+    HANDLE folder = INVALID_HANDLE_VALUE;
     const HANDLE file =
-        CreateOutput(target, exists ? held : nullptr, mayReplace, temporary, m_bInPlace);
+        CreateOutput(target, exists ? held : nullptr, mayReplace, folder, m_bInPlace);
+    if (folder != INVALID_HANDLE_VALUE)
+        m_hFolder = AsFile(folder);
     if (file == INVALID_HANDLE_VALUE)
         return refuse(GetLastError());
     m_hFile = AsFile(file);
-    m_strTempPath = AsUtf8(temporary);
     m_strTargetPath = AsUtf8(target);
     return TRUE;
 }
@@ -161,41 +165,32 @@ void CSaveFile::Commit() {
     if (!g_systemCalls.flushFileBuffers(file))
         Raise(m_strFileName, GetLastError());
     CConsoleInterruptsHeld interruptsHeld; // the destination is about to change
+    const HANDLE held = m_hTarget != hFileNull ? AsHandle(m_hTarget) : nullptr;
     DWORD reason;
     if (m_bInPlace) {
-        reason = WriteOver(AsHandle(m_hTarget), file);
+        reason = WriteOver(held, file);
     } else {
-        // From here a kill leaves the temporary file, until it has taken the destination's place.
-        if (!SetDeleteOnClose(file, FALSE))
-            Raise(m_strFileName, GetLastError());
-        CFile::Close();
-        const std::wstring temporary = FromUtf8(m_strTempPath);
-        const std::wstring target = FromUtf8(m_strTargetPath);
-        if (m_hTarget != hFileNull) {
-            reason = Replace(target, temporary, AsHandle(m_hTarget));
-            if (reason == ERROR_SUCCESS)
-                m_hTarget = hFileNull; // closed by the replace
-        } else {
-            reason = g_systemCalls.moveFileExW(temporary.c_str(), target.c_str(),
-                                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-                         ? ERROR_SUCCESS
-                         : GetLastError();
+        // Only now, after the last write: nothing written depends on these rights.
+        reason = held ? CarryMetadata(held, file) : ERROR_SUCCESS;
+        if (reason == ERROR_SUCCESS) {
+            if (held) // Windows replaces no file that is open
+                CloseHandle(held);
+            m_hTarget = hFileNull;
+            reason = PutInPlace(file, AsHandle(m_hFolder), NameOf(FromUtf8(m_strTargetPath)));
         }
     }
     if (reason != ERROR_SUCCESS)
         Raise(m_strFileName, reason);
-    m_strTempPath.Empty();
-    Discard();
+    Discard(); // the temporary name goes with its handle
 }
 
 void CSaveFile::Discard() {
-    CFile::Close(); // a temporary file still marked goes with its handle
-    if (!m_strTempPath.IsEmpty())
-        DeleteFileW(FromUtf8(m_strTempPath).c_str());
-    if (m_hTarget != hFileNull)
-        CloseHandle(AsHandle(m_hTarget));
-    m_hTarget = hFileNull;
+    CFile::Close(); // the temporary file, always marked, goes with its handle
+    for (std::intptr_t* held : {&m_hTarget, &m_hFolder}) {
+        if (*held != hFileNull)
+            CloseHandle(AsHandle(*held));
+        *held = hFileNull;
+    }
     m_bInPlace = FALSE;
-    m_strTempPath.Empty();
     m_strTargetPath.Empty();
 }

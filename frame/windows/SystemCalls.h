@@ -18,10 +18,9 @@ struct SystemCalls {
     BOOL(WINAPI* setFileInformationByHandle)
     (HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID information, DWORD size);
     BOOL(WINAPI* setEndOfFile)(HANDLE file);
-    BOOL(WINAPI* replaceFileW)
-    (LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags, LPVOID exclude,
-     LPVOID reserved);
-    BOOL(WINAPI* moveFileExW)(LPCWSTR from, LPCWSTR to, DWORD flags);
+    // A further hard link for the file, in place of any file of that name, as the Win32 calls do
+    // not offer it: NtSetInformationFile's FileLinkInformation with the last error set as theirs.
+    BOOL(WINAPI* setFileLinkInformation)(HANDLE file, LPVOID information, DWORD size);
 };
 
 // The calls in use: the system's own until a test puts others in their place.

@@ -24,24 +24,8 @@ HANDLE CreateTemporaryFile(const std::wstring& folder, std::wstring& path) {
         return INVALID_HANDLE_VALUE;
     }
     // Deleting on close needs the right to delete, and works only while nobody else holds it.
-    const HANDLE file =
-        g_systemCalls.createFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
-                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return file;
-    if (!SetDeleteOnClose(file, TRUE)) {
-        const DWORD reason = GetLastError();
-        CloseHandle(file);
-        DeleteFileW(path.c_str());
-        SetLastError(reason);
-        return INVALID_HANDLE_VALUE;
-    }
-    return file;
-}
-
-BOOL SetDeleteOnClose(HANDLE file, BOOL deleted) {
-    FILE_DISPOSITION_INFO disposition = {};
-    disposition.DeleteFile = deleted ? TRUE : FALSE;
-    return g_systemCalls.setFileInformationByHandle(file, FileDispositionInfo, &disposition,
-                                                    sizeof disposition);
+    // The commit gives it the destination's access list, which takes the rights to change that.
+    return g_systemCalls.createFileW(
+        path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE | READ_CONTROL | WRITE_DAC, 0, nullptr,
+        CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
 }

@@ -11,9 +11,7 @@
 // random numbers to give.
 std::wstring UnpredictablePath(const std::wstring& folder);
 
-// A new file in `folder`, open for reading and writing and deleted when its handle closes; its
+// A new file in `folder`, open for reading and writing and marked, by the call that creates it,
+// to be deleted when its handle closes: no moment passes in which a kill would leave it. Its
 // path comes back in `path`. INVALID_HANDLE_VALUE with the system's last error set on failure.
 HANDLE CreateTemporaryFile(const std::wstring& folder, std::wstring& path);
-
-// Whether the file open as `file` is deleted when its handle closes.
-BOOL SetDeleteOnClose(HANDLE file, BOOL deleted);

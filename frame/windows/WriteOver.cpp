@@ -2,6 +2,7 @@
 
 #include "frame/windows/SystemCalls.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -12,20 +13,27 @@ BOOL SetLength(HANDLE file, LONGLONG length) {
            g_systemCalls.setEndOfFile(file);
 }
 
-BOOL Rewind(HANDLE file) {
-    LARGE_INTEGER start = {};
-    return SetFilePointerEx(file, start, nullptr, FILE_BEGIN);
+BOOL SeekBoth(HANDLE from, HANDLE to, LONGLONG offset) {
+    LARGE_INTEGER position;
+    position.QuadPart = offset;
+    return SetFilePointerEx(from, position, nullptr, FILE_BEGIN) &&
+           SetFilePointerEx(to, position, nullptr, FILE_BEGIN);
 }
 
-BOOL Copy(HANDLE from, HANDLE to) {
+// Copies the bytes of `from` at `offset` to the same place in `to`, up to `end` or the end of
+// `from`.
+BOOL Copy(HANDLE from, HANDLE to, LONGLONG offset, LONGLONG end) {
+    if (!SeekBoth(from, to, offset))
+        return FALSE;
     std::vector<char> buffer(1 << 20);
-    for (;;) {
+    for (LONGLONG left = end - offset; left > 0;) {
+        const auto wanted = static_cast<DWORD>(std::min<LONGLONG>(left, buffer.size()));
         DWORD got = 0;
-        if (!g_systemCalls.readFile(from, buffer.data(), static_cast<DWORD>(buffer.size()), &got,
-                                    nullptr))
+        if (!g_systemCalls.readFile(from, buffer.data(), wanted, &got, nullptr))
             return FALSE;
         if (got == 0)
             return TRUE;
+        left -= got;
         for (DWORD done = 0; done < got;) {
             DWORD written = 0;
             if (!g_systemCalls.writeFile(to, buffer.data() + done, got - done, &written, nullptr))
@@ -37,6 +45,7 @@ BOOL Copy(HANDLE from, HANDLE to) {
             done += written;
         }
     }
+    return TRUE;
 }
 } // namespace
 
@@ -44,13 +53,19 @@ DWORD WriteOver(HANDLE destination, HANDLE content) {
     LARGE_INTEGER oldSize, newSize;
     if (!GetFileSizeEx(destination, &oldSize) || !GetFileSizeEx(content, &newSize))
         return GetLastError();
-    if (newSize.QuadPart > oldSize.QuadPart && !SetLength(destination, newSize.QuadPart)) {
+    // The part past the old end first: written, it has its room, where a longer length alone
+    // may be granted without any (a sparse file, Wine). Until then the old bytes are untouched,
+    // and a failure takes the part back off.
+    if (newSize.QuadPart > oldSize.QuadPart &&
+        (!Copy(content, destination, oldSize.QuadPart, newSize.QuadPart) ||
+         !g_systemCalls.flushFileBuffers(destination))) {
         const DWORD reason = GetLastError();
-        SetLength(destination, oldSize.QuadPart); // a part of the space may have been taken
+        SetLength(destination, oldSize.QuadPart);
         return reason;
     }
-    if (!Rewind(destination) || !Rewind(content) || !Copy(content, destination) ||
-        !SetLength(destination, newSize.QuadPart) || !g_systemCalls.flushFileBuffers(destination))
+    const LONGLONG overwritten = std::min(oldSize.QuadPart, newSize.QuadPart);
+    if (!Copy(content, destination, 0, overwritten) || !SetLength(destination, newSize.QuadPart) ||
+        !g_systemCalls.flushFileBuffers(destination))
         return GetLastError();
     return ERROR_SUCCESS;
 }

@@ -23,7 +23,7 @@ const MakeFail FailingSync = [](SystemCalls& calls) {
     calls.fsync = FaultyCalls::FailLater<::fsync>;
 };
 const MakeFail FailingRename = [](SystemCalls& calls) {
-    calls.rename = FaultyCalls::FailLater<::rename>;
+    calls.renameat = FaultyCalls::FailLater<::renameat>;
 };
 
 struct FailureCase {

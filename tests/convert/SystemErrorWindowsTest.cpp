@@ -66,8 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ERROR_DISK_FULL, false},
         FailureCase{"Flush", WindowsSystemCallFaults::FailAfter<&SystemCalls::flushFileBuffers>, 0,
                     ERROR_CRC, false},
-        FailureCase{"Replace", WindowsSystemCallFaults::FailAfter<&SystemCalls::replaceFileW>, 0,
-                    ERROR_UNABLE_TO_REMOVE_REPLACED, false}),
+        FailureCase{"Replace",
+                    WindowsSystemCallFaults::FailAfter<&SystemCalls::setFileLinkInformation>, 0,
+                    ERROR_ACCESS_DENIED, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Held by another program against writers, the destination is refused before anything is read

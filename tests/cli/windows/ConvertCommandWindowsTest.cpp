@@ -1,6 +1,8 @@
 // vantrel-convert.exe started as a command prompt starts it: /? for help, '-' reaching the
 // standard handles themselves, and Unix names of streams that are only paths here.
+#include "frame/windows/CodePageName.h"
 #include "tests/support/ConverterPathWindows.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -43,10 +45,15 @@ Outcome RunConverter(const std::vector<std::string>& arguments, const std::strin
     if (readerGone)
         CloseHandle(outputRead);
 
-    const std::string program = ConverterPath();
+    // The command line as the system hands it over, wide: the arguments are UTF-8 here.
     std::string commandLine = "vantrel-convert";
     for (const std::string& argument : arguments)
         commandLine += " \"" + argument + "\"";
+    std::wstring wideCommandLine(commandLine.size() + 1, L'\0');
+    wideCommandLine.resize(MultiByteToWideChar(CP_UTF8, 0, commandLine.data(),
+                                               int(commandLine.size()), wideCommandLine.data(),
+                                               int(wideCommandLine.size())));
+    const std::string program = ConverterPath();
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -54,8 +61,9 @@ Outcome RunConverter(const std::vector<std::string>& arguments, const std::strin
     startup.hStdOutput = outputWrite;
     startup.hStdError = errorsWrite;
     PROCESS_INFORMATION process{};
-    EXPECT_TRUE(CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
-                               nullptr, nullptr, &startup, &process));
+    EXPECT_TRUE(CreateProcessW(WideName(program.c_str()).c_str(), wideCommandLine.data(), nullptr,
+                               nullptr, TRUE, 0, nullptr, nullptr,
+                               reinterpret_cast<STARTUPINFOW*>(&startup), &process));
     for (HANDLE theirs : {inputRead, outputWrite, errorsWrite})
         CloseHandle(theirs);
 
@@ -105,6 +113,44 @@ TEST(ConvertCommand, UnixStreamNamesArePaths) {
         EXPECT_EQ(outcome.output, "");
         EXPECT_EQ(outcome.errors, std::string("Error: Source File ") + shown + " not found !\r\n");
     }
+}
+
+// A name outside the code page must not reach another file through a look-alike ("Ābc.txt" for
+// "Abc.txt", fullwidth slashes for real ones), and a name Windows turns into a device must not
+// write the device: both are refused with the converter's own messages, and nothing changes.
+TEST(ConvertCommand, NamesThatWouldReachAnotherFileOrADeviceAreRefused) {
+    TempFolder folder;
+    const std::string base = folder.Path().string();
+    CreateDirectoryA((folder / "dir").c_str(), nullptr);
+    for (const char* name : {"Abc.txt", "Omega.txt", "victim.txt", "source.txt"})
+        WriteBytes(folder / name, "P 5 7\r\n");
+    const std::set<std::string> names = folder.Names();
+    const std::pair<const char*, const char*> cases[] = {
+        // as typed (UTF-8), as the messages show it
+        {"\u0100bc.txt", "?bc.txt"},
+        {"\u03a9mega.txt", "?mega.txt"},
+        {"dir\uff0f..\uff0fvictim.txt", "dir?..?victim.txt"},
+        {"com1.txt", "com1.txt"},
+        {"aux.txt", "aux.txt"},
+        {"nul.txt", "nul.txt"},
+        {"dir\\com1.log", "dir\\com1.log"},
+        {"lpt1 .txt", "lpt1 .txt"},
+    };
+    for (const auto& [typed, shown] : cases) {
+        SCOPED_TRACE(shown);
+        const std::string path = base + "\\" + typed;
+        const Outcome destination = RunConverter({base + "\\source.txt", path});
+        EXPECT_EQ(destination.exitCode, 1u);
+        EXPECT_EQ(destination.errors,
+                  "Error: Couldn't open Source File " + base + "\\" + shown + " !\r\n");
+        const Outcome source = RunConverter({path, base + "\\out.mac"});
+        EXPECT_EQ(source.exitCode, 1u);
+        EXPECT_EQ(source.errors, "Error: Source File " + base + "\\" + shown + " not found !\r\n");
+        EXPECT_EQ(folder.Names(), names);
+        EXPECT_EQ(ReadBytes(folder / "victim.txt"), "P 5 7\r\n");
+    }
+    // Plainly a device, it is written as asked.
+    EXPECT_EQ(RunConverter({base + "\\source.txt", "NUL"}).exitCode, 0u);
 }
 
 } // namespace

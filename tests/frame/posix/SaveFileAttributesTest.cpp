@@ -100,7 +100,7 @@ TEST_F(SaveFileAttributes, NewFileGetsTheRightsOfTheFoldersDefaultAccessList) {
         if (!RunOn("setfacl -d -m u:daemon:rwx,g::r-x,o::-", folder.Path()))
             GTEST_SKIP() << "the temporary folder's file system keeps no access lists";
         ASSERT_TRUE(RunOn("touch", folder / "touched"));
-        g_systemCalls.open = named ? OpenWithoutUnnamedFiles : system.open;
+        g_systemCalls.openat = named ? OpenWithoutUnnamedFiles : system.openat;
         Save(folder / "new", "created");
         Save(folder / "older", "replaced");
         g_systemCalls = system;

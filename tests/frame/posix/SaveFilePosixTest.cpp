@@ -1,4 +1,5 @@
 #include "frame/SaveFile.h"
+#include "frame/posix/TemporaryFile.h"
 
 #include "tests/frame/Save.h"
 #include "tests/support/SystemCallFaults.h"
@@ -149,7 +150,7 @@ TEST_F(SaveFilePosixFaults, FailureLeavesTheDestinationAsItWas) {
     SystemCalls fullDisk = system, failingSync = system, failingRename = system;
     fullDisk.write = WriteUntilFull;
     failingSync.fsync = Fail<EIO>;
-    failingRename.rename = Fail<EXDEV>;
+    failingRename.renameat = Fail<EXDEV>;
     const Fault faults[] = {
         {"write", fullDisk, ENOSPC, true},
         {"fsync", failingSync, EIO, true},
@@ -191,7 +192,7 @@ TEST_F(SaveFilePosixFaults, TemporaryFileIsUnnamedWhereTheSystemCan) {
     for (const int unnamedFileError : {0, EOPNOTSUPP, EISDIR, EINVAL}) {
         const std::string setting = unnamedFileError ? std::strerror(unnamedFileError) : "unnamed";
         m_nUnnamedFileError = unnamedFileError;
-        g_systemCalls.open = unnamedFileError ? OpenWithoutUnnamedFiles : system.open;
+        g_systemCalls.openat = unnamedFileError ? OpenWithoutUnnamedFiles : system.openat;
         TempFolder folder;
         const std::string path = folder / "existing";
         WriteBytes(path, "old");
@@ -216,13 +217,19 @@ TEST_F(SaveFilePosixFaults, TemporaryFileIsUnnamedWhereTheSystemCan) {
 }
 
 // A destination with a second hard link is written in place, keeping the link; a failure before
-// the copy over it (the temporary folder full, no room to reserve on its disk) changes nothing.
+// the copy over it (the temporary folder full, no room to reserve on its disk) changes nothing,
+// and the reason names the temporary folder where that is where the room ran out.
 TEST_F(SaveFilePosixFaults, InPlaceFailureBeforeTheCopyLeavesTheDestinationAsItWas) {
     const SystemCalls system = g_systemCalls;
     SystemCalls fullTemporaryFolder = system, fullDestinationDisk = system;
     fullTemporaryFolder.write = WriteUntilFull;
     fullDestinationDisk.fallocate = Fail<ENOSPC>;
-    for (const SystemCalls& calls : {fullTemporaryFolder, fullDestinationDisk}) {
+    const std::string fullDisk = std::strerror(ENOSPC);
+    const std::pair<SystemCalls, std::string> faults[] = {
+        {fullTemporaryFolder, fullDisk + " in the temporary folder " + TemporaryFolderPath()},
+        {fullDestinationDisk, fullDisk},
+    };
+    for (const auto& [calls, reason] : faults) {
         TempFolder folder;
         const std::string path = folder / "linked";
         WriteBytes(path, "the user's good file");
@@ -234,7 +241,7 @@ TEST_F(SaveFilePosixFaults, InPlaceFailureBeforeTheCopyLeavesTheDestinationAsItW
             ADD_FAILURE() << "nothing raised";
         } catch (const CFileException& error) {
             EXPECT_EQ(error.m_strFileName, path.c_str());
-            EXPECT_EQ(error.m_strReason, std::strerror(ENOSPC));
+            EXPECT_EQ(error.m_strReason, reason.c_str());
         }
         g_systemCalls = system;
         EXPECT_EQ(ReadBytes(path), "the user's good file");

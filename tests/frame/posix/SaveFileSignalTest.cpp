@@ -20,7 +20,7 @@ class SaveFileSignal : public SystemCallFaults {
 protected:
     SaveFileSignal() {
         WriteBytes(m_path, "old");
-        g_systemCalls.open = OpenWithoutUnnamedFiles; // so there is a file to remove
+        g_systemCalls.openat = OpenWithoutUnnamedFiles; // so there is a file to remove
     }
 
     TempFolder m_folder;

@@ -12,6 +12,8 @@
 
 #include <windows.h>
 
+#include <sddl.h>
+
 #include <string>
 #include <vector>
 
@@ -32,6 +34,31 @@ ULONGLONG FileIndex(const std::string& path) {
     return (ULONGLONG(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
 }
 
+BOOL SetAccessList(const std::string& path, const char* accessList) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(accessList, SDDL_REVISION_1,
+                                                              &descriptor, nullptr))
+        return FALSE;
+    const BOOL set = SetFileSecurityA(path.c_str(), DACL_SECURITY_INFORMATION, descriptor);
+    LocalFree(descriptor);
+    return set;
+}
+
+// The file's access list in the string form.
+std::string AccessList(const std::string& path) {
+    DWORD size = 0;
+    GetFileSecurityA(path.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
+    std::vector<char> descriptor(size);
+    if (!GetFileSecurityA(path.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), size, &size))
+        return "";
+    char* text = nullptr;
+    ConvertSecurityDescriptorToStringSecurityDescriptorA(descriptor.data(), SDDL_REVISION_1,
+                                                         DACL_SECURITY_INFORMATION, &text, nullptr);
+    const std::string accessList = text ? text : "";
+    LocalFree(text);
+    return accessList;
+}
+
 class SaveFileWindows : public ::testing::Test, protected WindowsSystemCallFaults {
 protected:
     ~SaveFileWindows() override {
@@ -41,13 +68,14 @@ protected:
         s_created.clear();
     }
 
-    // Records every file the save file creates, so that the test can find any left behind.
+    // Records every new file the save file creates, so that the test can find any left behind.
     static void RecordCreatedFiles() { g_systemCalls.createFileW = CreateAndRecord; }
 
     static HANDLE WINAPI CreateAndRecord(LPCWSTR path, DWORD access, DWORD sharing,
                                          LPSECURITY_ATTRIBUTES security, DWORD creation,
                                          DWORD flags, HANDLE templateFile) {
-        s_created.push_back(path);
+        if (creation == CREATE_NEW)
+            s_created.push_back(path);
         return s_system.createFileW(path, access, sharing, security, creation, flags, templateFile);
     }
 
@@ -63,27 +91,23 @@ protected:
         return CreateAndRecord(path, access, sharing, security, creation, flags, templateFile);
     }
 
-    // A replace that moves the original to the backup name and then fails, as one may when the
-    // new content cannot take its place.
-    static BOOL WINAPI ReplaceHalfway(LPCWSTR replaced, LPCWSTR, LPCWSTR backup, DWORD, LPVOID,
-                                      LPVOID) {
-        MoveFileExW(replaced, backup, 0);
-        SetLastError(ERROR_UNABLE_TO_MOVE_REPLACEMENT_2);
-        return FALSE;
-    }
-
     static inline std::vector<std::wstring> s_created;
     static inline std::wstring s_strRefusingFolder;
     TempFolder m_folder;
     const std::string m_strDestination = m_folder / "a.txt";
 };
 
-TEST_F(SaveFileWindows, CommitReplacesTheDestinationAndKeepsItsAttributes) {
+TEST_F(SaveFileWindows, CommitReplacesTheDestinationAndKeepsItsAttributesAndAccessList) {
     WriteBytes(m_strDestination, "old content");
     SetFileAttributesA(m_strDestination.c_str(), FILE_ATTRIBUTE_HIDDEN);
+    // Everyone may read it, and nobody but its owner and the administrators may change it.
+    const char* accessList = "D:P(A;;FR;;;WD)(A;;FA;;;BA)(A;;FA;;;OW)";
+    ASSERT_TRUE(SetAccessList(m_strDestination, accessList));
+    const std::string before = AccessList(m_strDestination);
     Save(m_strDestination, "new");
     EXPECT_EQ(ReadBytes(m_strDestination), "new");
     EXPECT_TRUE(GetFileAttributesA(m_strDestination.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(AccessList(m_strDestination), before);
     EXPECT_EQ(m_folder.Names(), std::set<std::string>{"a.txt"});
 }
 
@@ -209,15 +233,18 @@ TEST_F(SaveFileWindows, AFailedCommitLeavesEverythingAsItWas) {
     };
     const Case cases[] = {
         {"flush", "old", false, [] { FailAfter<&SystemCalls::flushFileBuffers>(0, ERROR_CRC); }},
-        {"keeping the temporary file", "old", false,
+        {"carrying the attributes over", "old", false,
          [] { FailAfter<&SystemCalls::setFileInformationByHandle>(0, ERROR_ACCESS_DENIED); }},
         {"replace", "old", false,
-         [] { FailAfter<&SystemCalls::replaceFileW>(0, ERROR_UNABLE_TO_REMOVE_REPLACED); }},
-        {"replace after the original has moved aside", "old", false,
-         [] { g_systemCalls.replaceFileW = ReplaceHalfway; }},
-        {"move", nullptr, false, [] { FailAfter<&SystemCalls::moveFileExW>(0, ERROR_CRC); }},
-        {"reserving the size in place", "old", true,
-         [] { FailAfter<&SystemCalls::setEndOfFile>(0, ERROR_DISK_FULL); }},
+         [] { FailAfter<&SystemCalls::setFileLinkInformation>(0, ERROR_ACCESS_DENIED); }},
+        {"new name", nullptr, false,
+         [] { FailAfter<&SystemCalls::setFileLinkInformation>(0, ERROR_CRC); }},
+        // Under Wine a longer length alone takes no room: only the written bytes find the disk
+        // full.
+        {"the disk full in place", "old", true,
+         [] { FailAfter<&SystemCalls::writeFile>(0, ERROR_DISK_FULL); }},
+        {"the growth not reaching the disk", "old", true,
+         [] { FailAfter<&SystemCalls::flushFileBuffers>(1, ERROR_DISK_FULL); }},
     };
     const std::string other = m_folder / "other name.txt";
     for (const Case& test : cases) {

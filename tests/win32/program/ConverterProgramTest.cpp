@@ -184,6 +184,45 @@ TEST_F(ConverterProgramTest, FailuresShowTheirTextInAnErrorBoxAndLeaveTheDestina
     }
 }
 
+// Typed or pasted into a field, a name outside the code page must not reach another file
+// through a look-alike: "Ābc.txt" is refused, and "Abc.txt" is not written.
+TEST_F(ConverterProgramTest, ANameOutsideTheCodePageIsRefusedNotReplacedByALookAlike) {
+    const std::string source = m_folder / "source.txt";
+    WriteBytes(source, "P 5 7\r\n");
+    WriteBytes(m_folder / "Abc.txt", "kept as it was");
+    WriteBytes(m_folder / "victim.txt", "kept as it was");
+    CreateDirectoryA((m_folder / "dir").c_str(), nullptr);
+    const std::wstring folder = m_folder.Path().wstring() + L"\\";
+    const std::pair<std::wstring, std::string> cases[] = {
+        {L"\u0100bc.txt", "?bc.txt"},
+        {L"dir\uff0f..\uff0fvictim.txt", "dir?..?victim.txt"},
+    };
+    RunningProgram program(BuiltFile(VANTREL_EXE));
+    for (const auto& [typed, shown] : cases) {
+        SCOPED_TRACE(shown);
+        program.SetText(IDC_SOURCE, source);
+        const std::wstring destination = folder + typed;
+        SendMessageW(program.Control(IDC_DESTINATION), WM_SETTEXT, 0,
+                     reinterpret_cast<LPARAM>(destination.c_str()));
+        program.PostClick(IDC_SOURCE_TO_DEST);
+        const HWND box = program.WaitForDialog("Error");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(MessageText(box), "Couldn't open Source File " + (m_folder / shown) + " !");
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(program.WaitUntilGone(box));
+        // And as the source of the other direction.
+        program.PostClick(IDC_DEST_TO_SOURCE);
+        const HWND sourceBox = program.WaitForDialog("Error");
+        ASSERT_NE(sourceBox, nullptr);
+        EXPECT_EQ(MessageText(sourceBox), "Source File " + (m_folder / shown) + " not found !");
+        PostMessageA(sourceBox, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(program.WaitUntilGone(sourceBox));
+    }
+    EXPECT_EQ(ReadBytes(m_folder / "Abc.txt"), "kept as it was");
+    EXPECT_EQ(ReadBytes(m_folder / "victim.txt"), "kept as it was");
+    EXPECT_EQ(ReadBytes(source), "P 5 7\r\n");
+}
+
 TEST_F(ConverterProgramTest, WindowMenuEndsWithASeparatorAndTheAboutEntry) {
     RunningProgram program(BuiltFile(VANTREL_EXE));
     const std::string menu = program.WindowMenu();

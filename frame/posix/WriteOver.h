@@ -1,0 +1,27 @@
+// The last step of a save that cannot replace its destination without losing something (other
+// hard links to it, a folder nobody may write, attributes or flags that a new file cannot
+// take): the content, complete in a temporary file, goes over the destination itself, which
+// keeps its inode and with it its links, owner and attributes.
+//
+// The destination's old bytes are kept first in a second temporary file beside the content, so
+// that a failure part-way (a device error, a cut that fails) puts them back: the destination is
+// either the old bytes or the new. Where the content lies on the destination's own file system
+// and that shares blocks between files (btrfs, XFS with reflinks), the content's blocks are
+// cloned into the destination: writing the content there proved the room, and a copy-on-write
+// file system needs fresh blocks even to overwrite, so a reservation would promise nothing.
+// Elsewhere the new size is reserved, unshared, before the first byte changes, so that a full
+// disk is found while the destination is as it was; on a file system that must write every
+// change to fresh blocks the free room must hold the whole content.
+#pragma once
+
+#include "frame/posix/TemporaryFile.h"
+
+// What became of the destination.
+struct WriteOverResult {
+    int reason = 0;        // 0, or the system's reason for failing
+    bool changed = false;  // with a reason: the destination could not be put back as it was
+    bool unsynced = false; // with a reason: it holds the new content, not yet safe on the disk
+};
+
+// Writes `content` over `destination`, keeping its old bytes meanwhile in `folder`.
+WriteOverResult WriteOver(int destination, int content, const OpenFolder& folder);

@@ -1,0 +1,15 @@
+// What a file carries besides its bytes, which a save that replaces it must give the new file:
+// its attributes (hidden, system, archive, not indexed) and its access list. A new file in the
+// same folder gets the owner and the inherited entries any new file there gets, as a file that
+// ReplaceFileW puts in place does.
+#pragma once
+
+#include <windows.h>
+
+// Whether replacing the file open as `file` would lose something that no new file can be given
+// (named streams, compression, encryption), so that it must be written in place.
+BOOL KeepsMoreThanAReplacementCan(HANDLE file);
+
+// Gives `to` the attributes and the access list of `from`: ERROR_SUCCESS or the system's reason.
+// `from` must be open with READ_CONTROL, `to` with WRITE_DAC and the right to write attributes.
+DWORD CarryMetadata(HANDLE from, HANDLE to);
