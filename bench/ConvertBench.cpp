@@ -1,4 +1,4 @@
-// Times both conversions through the real CMacroConverter on generated files, beside a copy of
+// Times both conversions through the real engine on generated files, beside a copy of
 // the text as `cat big.txt > copy.txt` makes it, and reports each conversion's ratio to the copy
 // and its peak memory. Every measured step runs in a child process of its own, onto a destination
 // that exists already, in alternating rounds; the medians are reported.
@@ -8,10 +8,7 @@
 //   vantrel_bench --convert IN OUT WORKERS  one conversion (a child)
 //   vantrel_bench --copy IN OUT             one copy (a child)
 
-#include "convert/ConversionSizes.h"
-#include "convert/MacroConverter.h"
-#include "frame/WinThread.h"
-#include "frame/Wnd.h"
+#include "convert/MacroConversion.h"
 
 #include <algorithm>
 #include <chrono>
@@ -35,24 +32,15 @@ constexpr std::size_t RecordCounts[] = {2 << 20, 16 << 20};
 constexpr std::size_t CopyBlock = 128 << 10; // what cat reads and writes at a time
 constexpr int Rounds = 5;
 
-class CPrintingWnd : public CWnd {
-public:
-    int MessageBoxA(const char* text, const char* caption, UINT) override {
-        std::fprintf(stderr, "%s: %s\n", caption, text);
-        m_bShown = true;
-        return IDOK;
-    }
-    bool m_bShown = false;
-};
-
 int RunConversion(const char* input, const char* output, const char* workers) {
+    ConversionSizes sizes;
     if (std::strcmp(workers, "all") != 0)
-        g_conversionSizes.workers = static_cast<unsigned>(std::stoul(workers));
-    CPrintingWnd owner;
-    CWinThread thread;
-    thread.m_pMainWnd = &owner;
-    CMacroConverter(input, output).Convert();
-    return owner.m_bShown ? 1 : 0;
+        sizes.workers = static_cast<unsigned>(std::stoul(workers));
+    const ConversionOutcome outcome = ConvertMacroFile(input, output, sizes);
+    if (outcome.Succeeded())
+        return 0;
+    std::fprintf(stderr, "Error: %s\n", static_cast<const char*>(MessageOf(outcome)));
+    return 1;
 }
 
 // What the conversions are measured against: the copy that `cat` makes onto a file that exists,

@@ -67,10 +67,10 @@ public:
             WriteStandardError("\r" + std::string(m_nDrawnLength, ' ') + "\r");
     }
 
-    BOOL Report(const TaskProgress& progress) {
+    bool Report(const ConversionProgress& progress) {
         const std::lock_guard lock(m_mutex);
         m_progress = progress;
-        return TRUE;
+        return true;
     }
 
 private:
@@ -92,7 +92,7 @@ private:
     const Clock::time_point m_started;
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    TaskProgress m_progress;
+    ConversionProgress m_progress;
     bool m_bEnded = false;
     std::size_t m_nDrawnLength = 0; // of the line on the terminal now
     std::thread m_drawer;           // last: it starts once the rest exists
@@ -100,25 +100,26 @@ private:
 
 } // namespace
 
-void RunWithProgressLine(const ProgressTask& task) {
+ConversionOutcome
+ConvertWithProgressLine(const std::function<ConversionOutcome(const ProgressReport&)>& convert) {
     if (!StandardErrorIsTerminal())
-        return task([](const TaskProgress&) { return TRUE; });
+        return convert({});
     CProgressLine line;
-    task([&line](const TaskProgress& progress) { return line.Report(progress); });
+    return convert([&line](const ConversionProgress& progress) { return line.Report(progress); });
 }
 
-std::string ProgressLineText(const TaskProgress& progress, double elapsedSeconds) {
-    std::string text = static_cast<const char*>(ByteCountText(progress.done));
-    if (progress.total != 0)
-        text += std::string(" of ") + static_cast<const char*>(ByteCountText(progress.total));
+std::string ProgressLineText(const ConversionProgress& progress, double elapsedSeconds) {
+    const std::uint64_t read = progress.bytesRead, size = progress.sourceBytes;
+    std::string text = static_cast<const char*>(ByteCountText(read));
+    if (size != 0)
+        text += std::string(" of ") + static_cast<const char*>(ByteCountText(size));
     text += " read";
-    if (elapsedSeconds <= 0 || progress.done == 0)
+    if (elapsedSeconds <= 0 || read == 0)
         return text;
-    const double rate = static_cast<double>(progress.done) / elapsedSeconds;
+    const double rate = static_cast<double>(read) / elapsedSeconds;
     text += std::string(", ") +
-            static_cast<const char*>(ByteCountText(static_cast<ULONGLONG>(rate))) + "/s";
-    if (progress.total > progress.done)
-        text +=
-            ", " + Duration(static_cast<double>(progress.total - progress.done) / rate) + " left";
+            static_cast<const char*>(ByteCountText(static_cast<std::uint64_t>(rate))) + "/s";
+    if (size > read)
+        text += ", " + Duration(static_cast<double>(size - read) / rate) + " left";
     return text;
 }

@@ -4,14 +4,17 @@
 // when the conversion ends, so that the terminal shows afterwards what it would without it.
 #pragma once
 
-#include "frame/TaskProgress.h"
+#include "convert/MacroConversion.h"
 
+#include <functional>
 #include <string>
 
-// Runs `task` to its end, with the line on standard error if that is a terminal.
-void RunWithProgressLine(const ProgressTask& task);
+// Runs `convert` with a progress report for the engine that keeps the line, if standard error
+// is a terminal, and returns its outcome.
+ConversionOutcome
+ConvertWithProgressLine(const std::function<ConversionOutcome(const ProgressReport&)>& convert);
 
 // The line for `progress` after `elapsedSeconds`, for example
 // "12.0 MiB of 40.0 MiB read, 6.0 MiB/s, 0:05 left", or "12.0 MiB read, 6.0 MiB/s" when the
 // source's size is not known.
-std::string ProgressLineText(const TaskProgress& progress, double elapsedSeconds);
+std::string ProgressLineText(const ConversionProgress& progress, double elapsedSeconds);

@@ -1,11 +1,9 @@
 // vantrel-convert: one conversion from the command line, exactly as the dialog's "&Src -> Dest"
 // runs it, with the failure messages on standard error instead of in message boxes.
 #include "cli/ProgressLine.h"
-#include "convert/MacroConverter.h"
+#include "convert/MacroConversion.h"
 #include "frame/StandardDescriptors.h"
 #include "frame/StandardStreamNames.h"
-#include "frame/WinThread.h"
-#include "frame/Wnd.h"
 #ifdef _WIN32
 #include "frame/windows/CodePageName.h"
 #endif
@@ -50,29 +48,14 @@ void Print(std::FILE* stream, std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stream);
 }
 
-// The owner of the converter's message boxes: each message becomes one line on standard error,
-// even when a path in it holds a line break.
-class CConsoleWindow : public CWnd {
-public:
-    int MessageBoxA(const char* text, const char*, UINT) override {
-        std::string line = "Error: ";
-        for (const char* at = text; *at; ++at) // a path or a line may hold '%': never a format
-            line += *at == '\n' ? "\\n" : *at == '\r' ? "\\r" : std::string(1, *at);
-        line += '\n';
-        Print(stderr, line);
-        m_bFailureShown = TRUE;
-        return IDOK;
-    }
-
-    void RunWithProgress(const char* itemName, const ProgressTask& task) override {
-        if (m_bQuiet)
-            return CWnd::RunWithProgress(itemName, task);
-        RunWithProgressLine(task);
-    }
-
-    BOOL m_bFailureShown = FALSE;
-    BOOL m_bQuiet = FALSE;
-};
+// A failure's message as one line on standard error, even when a path in it holds a line break.
+void PrintFailure(const char* message) {
+    std::string line = "Error: ";
+    for (const char* at = message; *at; ++at) // a path or a line may hold '%': never a format
+        line += *at == '\n' ? "\\n" : *at == '\r' ? "\\r" : std::string(1, *at);
+    line += '\n';
+    Print(stderr, line);
+}
 
 int UsageError(std::string_view problem, std::string_view argument) {
     Print(stderr, "vantrel-convert: ");
@@ -153,12 +136,14 @@ int main(int argc, char** argv) {
         return UsageError("extra argument ", operands[2]);
 
     MapStandardStreamNames();
-    CWinThread thread;
-    CConsoleWindow console;
-    console.m_bQuiet = quiet;
-    thread.m_pMainWnd = &console;
-    CMacroConverter(PathFor(operands[0], standardInputName).c_str(),
-                    PathFor(operands[1], standardOutputName).c_str())
-        .Convert();
-    return console.m_bFailureShown ? exitFailure : exitSuccess;
+    const std::string source = PathFor(operands[0], standardInputName);
+    const std::string destination = PathFor(operands[1], standardOutputName);
+    const auto convert = [&](const ProgressReport& progress) {
+        return ConvertMacroFile(source.c_str(), destination.c_str(), {}, progress);
+    };
+    const ConversionOutcome outcome = quiet ? convert({}) : ConvertWithProgressLine(convert);
+    if (outcome.Succeeded())
+        return exitSuccess;
+    PrintFailure(MessageOf(outcome));
+    return exitFailure;
 }

@@ -20,12 +20,13 @@ struct ConversionOutcome {
 
     Result result = Result::Done;
     std::uint64_t records = 0; // with Done
-    CString file;              // with SourceNotFound, DestinationNotOpened, ReadError, WriteError
-    CString reason;            // with ReadError and WriteError: the system's words
-    CString line;              // with SyntaxError
+    CString file{};            // with SourceNotFound, DestinationNotOpened, ReadError, WriteError
+    CString reason{};          // with ReadError and WriteError: the system's words
+    CString line{};            // with SyntaxError
     std::uint64_t lineNumber = 0; // with SyntaxError: counted from 1
 
     bool Succeeded() const { return result == Result::Done; }
+    friend bool operator==(const ConversionOutcome&, const ConversionOutcome&) = default;
 };
 
 // The converter's message for `outcome`, exactly as the user has always been shown it (for example

@@ -4,33 +4,27 @@
 #include <system_error>
 #include <utility>
 
-ConversionSizes g_conversionSizes;
-
 namespace {
 
-unsigned WorkerCount() {
-    if (g_conversionSizes.workers != ConversionSizes::OneWorkerPerProcessorButOne)
-        return g_conversionSizes.workers;
+unsigned WorkerCount(unsigned wanted) {
+    if (wanted != ConversionSizes::OneWorkerPerProcessorButOne)
+        return wanted;
     // The calling thread has a processor of its own for reading and writing.
     const unsigned processors = std::thread::hardware_concurrency();
     return processors > 1 ? processors - 1 : 0;
 }
 
+// What one read or write moves at most, however large a grown slot: its count is a UINT.
+constexpr std::size_t MostBytesAtOnce = std::size_t{1} << 30;
+
 } // namespace
 
-// Each slot holds a whole block, or the carried bytes when they are more. Pages that are never
-// written stay unused, so room for the most that a block could give costs nothing until it does.
+// The slots get their room when they are first filled.
 CConversionPipeline::CConversionPipeline(const BlockConversion& conversion,
-                                         std::size_t carriedCapacity, Reader read, Writer write)
-    : m_conversion(conversion), m_read(std::move(read)), m_write(std::move(write)),
-      m_slots(std::max<std::size_t>(1, g_conversionSizes.slots)) {
-    const std::size_t inputCapacity = std::max(conversion.blockBytes, carriedCapacity);
-    for (Slot& slot : m_slots) {
-        slot.input = std::make_unique_for_overwrite<char[]>(inputCapacity);
-        slot.output = std::make_unique_for_overwrite<char[]>(
-            std::max<std::size_t>(1, conversion.outputCapacity(inputCapacity)));
-    }
-}
+                                         const ConversionSizes& sizes, InputReader read,
+                                         Writer write)
+    : m_conversion(conversion), m_nWorkersWanted(sizes.workers), m_read(std::move(read)),
+      m_write(std::move(write)), m_slots(std::max<std::size_t>(1, sizes.slots)) {}
 
 CConversionPipeline::~CConversionPipeline() {
     {
@@ -43,10 +37,8 @@ CConversionPipeline::~CConversionPipeline() {
 }
 
 CConversionPipeline::End CConversionPipeline::Run(std::string_view carried, bool inputEnded) {
-    m_carried.assign(carried.begin(), carried.end());
-    m_carry = {m_carried.data(), m_carried.size()};
+    m_carry = carried;
     m_bInputEnded = inputEnded;
-    m_bBlocksEnded = false;
     for (;;) {
         while (!m_bBlocksEnded && m_nRead - m_nWritten < m_slots.size())
             ReadBlock();
@@ -55,12 +47,12 @@ CConversionPipeline::End CConversionPipeline::Run(std::string_view carried, bool
         Slot& slot = WaitForConversion(m_slots[m_nWritten++ % m_slots.size()]);
         if (slot.failure)
             std::rethrow_exception(std::exchange(slot.failure, nullptr));
-        if (slot.bUncut) {
-            m_uncut = {slot.input.get(), slot.inputBytes};
-            return End::UnitTooLong;
+        for (std::size_t written = 0; written < slot.result.outputBytes;) {
+            const std::size_t part = std::min(slot.result.outputBytes - written, MostBytesAtOnce);
+            m_write(slot.output.get() + written, static_cast<UINT>(part));
+            written += part;
         }
-        if (slot.result.outputBytes != 0)
-            m_write(slot.output.get(), static_cast<UINT>(slot.result.outputBytes));
+        m_nRecords += slot.result.records;
         if (slot.result.end == BlockEnd::Finishes)
             return End::Finished;
         if (slot.result.end == BlockEnd::Fails) {
@@ -70,8 +62,8 @@ CConversionPipeline::End CConversionPipeline::Run(std::string_view carried, bool
     }
 }
 
-// A read that fails, and a block without one whole unit, end the blocks: the slot carries what
-// happened to the writer, which meets it only if every block before it let the conversion go on.
+// A read that fails ends the blocks: the slot carries what happened to the writer, which meets
+// it only if every block before it let the conversion go on.
 void CConversionPipeline::ReadBlock() {
     if (m_bInputEnded && m_carry.empty()) {
         m_bBlocksEnded = true;
@@ -79,10 +71,13 @@ void CConversionPipeline::ReadBlock() {
     }
     Slot& slot = m_slots[m_nRead % m_slots.size()];
     slot.failure = nullptr;
-    slot.bUncut = false;
     slot.result = {};
     try {
         FillSlot(slot);
+        while ((slot.cutBytes =
+                    m_conversion.cut({slot.input.get(), slot.inputBytes}, m_bInputEnded)) == 0 &&
+               !m_bInputEnded)
+            GrowForUnit(slot);
     } catch (...) {
         slot.failure = std::current_exception();
         m_bBlocksEnded = true;
@@ -92,25 +87,54 @@ void CConversionPipeline::ReadBlock() {
         m_bBlocksEnded = true;
         return;
     }
-    slot.cutBytes = m_conversion.cut({slot.input.get(), slot.inputBytes}, m_bInputEnded);
-    slot.bUncut = slot.cutBytes == 0;
-    m_bBlocksEnded = slot.bUncut;
     m_carry = {slot.input.get() + slot.cutBytes, slot.inputBytes - slot.cutBytes};
     Submit(slot);
 }
 
 // The block starts with the bytes carried over, which may stand in this very slot when it is the
-// only one; then it is filled from the input.
+// only one; then it is filled from the input up to a block's worth.
 void CConversionPipeline::FillSlot(Slot& slot) {
-    std::copy(m_carry.begin(), m_carry.end(), slot.input.get()); // forwards: may overlap
+    const std::size_t blockBytes = std::max(m_conversion.blockBytes, m_carry.size());
+    if (slot.inputCapacity < blockBytes)
+        Reserve(slot, blockBytes, m_carry);
+    else
+        std::copy(m_carry.begin(), m_carry.end(), slot.input.get()); // forwards: may overlap
     slot.inputBytes = m_carry.size();
     m_carry = {};
-    const std::size_t room = std::max(m_conversion.blockBytes, slot.inputBytes) - slot.inputBytes;
-    if (m_bInputEnded || room == 0)
-        return;
-    const UINT count = m_read(slot.input.get() + slot.inputBytes, static_cast<UINT>(room));
+    if (!m_bInputEnded && slot.inputBytes < blockBytes)
+        ReadInto(slot, blockBytes);
+}
+
+// A unit longer than the block: it is condensed to what its conversion needs, and more of it is
+// read into the room that frees, or into a slot of twice the size when none does.
+void CConversionPipeline::GrowForUnit(Slot& slot) {
+    if (m_conversion.condense)
+        slot.inputBytes = m_conversion.condense(slot.input.get(), slot.inputBytes);
+    if (slot.inputBytes == slot.inputCapacity)
+        Reserve(slot, 2 * slot.inputCapacity, {slot.input.get(), slot.inputBytes});
+    ReadInto(slot, slot.inputCapacity);
+}
+
+// Reads behind the slot's bytes, up to `end` of them.
+void CConversionPipeline::ReadInto(Slot& slot, std::size_t end) {
+    const auto wanted = static_cast<UINT>(std::min(end - slot.inputBytes, MostBytesAtOnce));
+    const UINT count = m_read(slot.input.get() + slot.inputBytes, wanted);
     slot.inputBytes += count;
-    m_bInputEnded = count < room;
+    m_bInputEnded = count < wanted;
+}
+
+// Gives the slot room for `inputCapacity` bytes of input, starting with `kept`, and for their
+// output. Pages that are never written stay unused, so room for the most that a block could give
+// costs nothing until it does.
+void CConversionPipeline::Reserve(Slot& slot, std::size_t inputCapacity, std::string_view kept) {
+    auto input = std::make_unique_for_overwrite<char[]>(inputCapacity);
+    std::copy(kept.begin(), kept.end(), input.get());
+    slot.input = std::move(input);
+    slot.inputCapacity = 0;
+    slot.output.reset();
+    slot.output = std::make_unique_for_overwrite<char[]>(
+        std::max<std::size_t>(1, m_conversion.outputCapacity(inputCapacity)));
+    slot.inputCapacity = inputCapacity;
 }
 
 // Workers start when a second block follows: an input that ends within the first needs none.
@@ -136,7 +160,7 @@ void CConversionPipeline::Submit(Slot& slot) {
 void CConversionPipeline::StartWorkers() {
     m_bWorkersStarted = true;
     m_nTaken = m_nRead;
-    const unsigned count = WorkerCount();
+    const unsigned count = WorkerCount(m_nWorkersWanted);
     try {
         while (m_workers.size() < count)
             m_workers.emplace_back(&CConversionPipeline::Work, this);
@@ -165,7 +189,7 @@ void CConversionPipeline::ConvertNextBlock(std::unique_lock<std::mutex>& lock) {
 }
 
 void CConversionPipeline::ConvertSlot(Slot& slot) const {
-    if (slot.failure || slot.bUncut)
+    if (slot.failure)
         return;
     try {
         slot.result = m_conversion.convert({slot.input.get(), slot.cutBytes}, slot.output.get());

@@ -8,16 +8,23 @@
 // that finishes (an empty line) or fails (a line in error), a read that failed, or a conversion
 // that threw. Nothing behind that block is written, and no error behind it is raised.
 //
-// Every read and write happens on the calling thread, so the file exceptions they raise leave Run
-// there; an exception a worker meets (std::bad_alloc) is carried over and raised there too, when
-// its block's turn comes. An input that fits in one block is converted without starting a thread.
+// A block holds whole units (records, lines). A unit longer than a block grows its slot until it
+// is whole, condensed first to what its conversion needs, so memory grows only with the longest
+// unit, and a flood of bytes that the conversion passes over takes none.
+//
+// Every read and write happens on the calling thread, so the file exceptions they raise, and
+// whatever the reader raises to stop, leave Run there; an exception a worker meets
+// (std::bad_alloc) is carried over and raised there too, when its block's turn comes. An input
+// that fits in one block is converted without starting a thread.
 #pragma once
 
 #include "convert/ConversionSizes.h"
+#include "convert/InputReader.h"
 #include "frame/String.h"
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -31,6 +38,7 @@ enum class BlockEnd { Continues, Finishes, Fails };
 
 struct BlockResult {
     std::size_t outputBytes = 0;
+    std::size_t records = 0; // records read or written by the block, up to where it ended
     BlockEnd end = BlockEnd::Continues;
     CString faultyLine; // the line in error of a block that fails
 };
@@ -44,44 +52,44 @@ struct BlockConversion {
     std::size_t (*outputCapacity)(std::size_t inputBytes);
     // Converts the units of `input` into `output`, which has room for their output capacity.
     BlockResult (*convert)(std::string_view input, char* output);
+    // Shortens the `length` bytes of a unit that is not yet whole, in place, to those its
+    // conversion looks at, and returns their length; null where a unit is never longer than a
+    // block.
+    std::size_t (*condense)(char* unit, std::size_t length);
     std::size_t blockBytes; // the input a block holds
 };
 
 class CConversionPipeline {
 public:
-    // Fills `buffer` with up to `count` bytes and returns how many: fewer only at the end.
-    using Reader = std::function<UINT(void* buffer, UINT count)>;
     // Writes all `count` bytes, or raises.
     using Writer = std::function<void(const void* bytes, UINT count)>;
 
     enum class End {
-        Finished,    // the input ended, or a block finished: every block before was written
-        Failed,      // a block failed; FaultyLine() is its line
-        UnitTooLong, // a block holds no whole unit; UncutBytes() are its bytes
+        Finished, // the input ended, or a block finished: every block before was written
+        Failed,   // a block failed; FaultyLine() is its line
     };
 
-    // `carriedCapacity` is the most that Run may be given as carried bytes.
-    CConversionPipeline(const BlockConversion& conversion, std::size_t carriedCapacity, Reader read,
-                        Writer write);
+    CConversionPipeline(const BlockConversion& conversion, const ConversionSizes& sizes,
+                        InputReader read, Writer write);
     ~CConversionPipeline();
     CConversionPipeline(const CConversionPipeline&) = delete;
     CConversionPipeline& operator=(const CConversionPipeline&) = delete;
 
-    // Converts `carried`, bytes of the input already read, then the rest of the input, unless
-    // `inputEnded` says there is none. After UnitTooLong, Run may be called again with the bytes
-    // that follow the unit that was too long.
+    // Converts `carried`, bytes of the input already read, which stay valid meanwhile, then the
+    // rest of the input, unless `inputEnded` says there is none. Called once.
     End Run(std::string_view carried, bool inputEnded);
 
     const CString& FaultyLine() const { return m_strFaultyLine; }
-    std::string_view UncutBytes() const { return m_uncut; }
+    // The records of the blocks written, the failed block's up to its faulty line included.
+    std::uint64_t Records() const { return m_nRecords; }
 
 private:
     struct Slot {
         std::unique_ptr<char[]> input;
         std::unique_ptr<char[]> output;
+        std::size_t inputCapacity = 0;
         std::size_t inputBytes = 0;
         std::size_t cutBytes = 0;
-        bool bUncut = false;
         bool bConverted = false; // guarded by m_mutex
         BlockResult result;
         std::exception_ptr failure; // a read that failed, or what the conversion threw
@@ -89,6 +97,9 @@ private:
 
     void ReadBlock();
     void FillSlot(Slot& slot);
+    void GrowForUnit(Slot& slot);
+    void ReadInto(Slot& slot, std::size_t end);
+    void Reserve(Slot& slot, std::size_t inputCapacity, std::string_view kept);
     void Submit(Slot& slot);
     void StartWorkers();
     void Work();
@@ -97,18 +108,18 @@ private:
     Slot& WaitForConversion(Slot& slot);
 
     const BlockConversion m_conversion;
-    Reader m_read;
+    const unsigned m_nWorkersWanted;
+    InputReader m_read;
     Writer m_write;
     std::vector<Slot> m_slots;
 
-    std::vector<char> m_carried; // the bytes Run was given
     std::string_view m_carry;    // bytes read and not yet in a block
     bool m_bInputEnded = false;  // the reader has come up short: asking again could block
     bool m_bBlocksEnded = false; // no block follows the last one read
     std::size_t m_nRead = 0;     // blocks read; block n is in slot n % slots
     std::size_t m_nWritten = 0;  // blocks written
+    std::uint64_t m_nRecords = 0;
     CString m_strFaultyLine;
-    std::string_view m_uncut;
 
     std::mutex m_mutex;
     std::condition_variable m_blockQueued;

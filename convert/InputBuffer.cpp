@@ -1,10 +1,9 @@
 #include "convert/InputBuffer.h"
 
-#include "convert/MacroText.h"
-
 #include <algorithm>
+#include <utility>
 
-CInputBuffer::CInputBuffer(Reader read, std::size_t capacity)
+CInputBuffer::CInputBuffer(InputReader read, std::size_t capacity)
     : m_read(std::move(read)), m_buffer(capacity) {}
 
 std::string_view CInputBuffer::PeekAcrossBlocks(std::size_t count) {
@@ -34,27 +33,6 @@ bool CInputBuffer::SkipAcrossBlocks(std::uint64_t count) {
     }
     m_nPosition += static_cast<std::size_t>(count);
     return true;
-}
-
-std::size_t CInputBuffer::ReadLine(CString& line) {
-    line.Empty();
-    bool contentEnded = false;
-    do {
-        const char* first = m_buffer.data() + m_nPosition;
-        const char* last = m_buffer.data() + m_nEnd;
-        const auto* lf = static_cast<const char*>(std::memchr(first, '\n', last - first));
-        const char* end = lf ? lf : last;
-        // The content ends at a NUL: what follows is never looked at, so it is not kept either,
-        // and a flood of NULs without a line end (a file of zeros, /dev/zero) takes no memory.
-        if (!contentEnded)
-            contentEnded = AppendLineContent(line, first, end);
-        if (lf) {
-            m_nPosition = static_cast<std::size_t>(lf + 1 - m_buffer.data());
-            break;
-        }
-        m_nPosition = m_nEnd;
-    } while (Refill());
-    return line.GetLength();
 }
 
 bool CInputBuffer::Refill() {

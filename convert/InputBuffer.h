@@ -1,25 +1,21 @@
-// CInputBuffer: the bytes of a conversion's input, read in large blocks so that neither a record
-// nor a byte of text costs a system call. The input may be a pipe: nothing here seeks.
+// CInputBuffer: the front of a conversion's input, read in large blocks: the signature is looked
+// at and the binary header passed over here, and the pipeline takes over the bytes read beyond
+// them. The input may be a pipe: nothing here seeks.
 #pragma once
 
-#include "frame/String.h"
+#include "convert/InputReader.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 class CInputBuffer {
 public:
-    // Fills `buffer` with up to `count` bytes and returns how many: fewer only at the end.
-    using Reader = std::function<UINT(void* buffer, UINT count)>;
-
     static constexpr std::size_t DefaultCapacity = 1 << 20;
 
-    explicit CInputBuffer(Reader read, std::size_t capacity = DefaultCapacity);
+    explicit CInputBuffer(InputReader read, std::size_t capacity = DefaultCapacity);
 
     // The next `count` bytes (at most the capacity), or all that remain when fewer; nothing is
     // consumed.
@@ -46,13 +42,6 @@ public:
         return true;
     }
 
-    // Reads the next line into `line` and returns its length. A LF ends the line and is not
-    // part of it; a CR is dropped wherever it stands; every other byte is kept up to the first
-    // NUL, which is kept and ends the content: the bytes behind it are passed over. The end of
-    // the input ends the last line. A length of 0 (an empty line, CRs only, or the end) means
-    // there are no more lines.
-    std::size_t ReadLine(CString& line);
-
     // The bytes read from the input and not yet consumed, for a reader that takes over from here.
     std::string_view Unread() const {
         return {m_buffer.data() + m_nPosition, m_nEnd - m_nPosition};
@@ -68,7 +57,7 @@ private:
     // Moves the unread bytes to the front and reads more behind them; false when none came.
     bool Refill();
 
-    Reader m_read;
+    InputReader m_read;
     std::vector<char> m_buffer;
     std::size_t m_nPosition = 0; // first unread byte
     std::size_t m_nEnd = 0;      // end of the bytes read so far

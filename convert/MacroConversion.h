@@ -5,6 +5,8 @@
 
 #include "convert/ConversionOutcome.h"
 #include "convert/ConversionSizes.h"
+#include "frame/File.h"
+#include "frame/SaveFile.h"
 
 #include <cstdint>
 #include <functional>
@@ -21,4 +23,10 @@ using ProgressReport = std::function<bool(const ConversionProgress&)>;
 
 ConversionOutcome ConvertMacroFile(const char* inputPath, const char* outputPath,
                                    const ConversionSizes& sizes = {},
+                                   const ProgressReport& progress = {});
+
+// The same through files that the caller owns, closed: they are opened here and stay open until
+// their owner closes or destroys them.
+ConversionOutcome ConvertMacroFile(CFile& input, CSaveFile& output, const char* inputPath,
+                                   const char* outputPath, const ConversionSizes& sizes = {},
                                    const ProgressReport& progress = {});

@@ -3,19 +3,12 @@
 //   T record    bit 31 set; bits 0-30 hold the value.
 //   key record  bit 31 clear; bits 24-30 are the kind (nonzero: P, zero: R); bits 16-23 the
 //               first operand; bits 0-15 the second operand.
-//
-// A binary macro file is the signature, a little-endian 32-bit length N, N bytes of header
-// extension that nobody interprets, then little-endian records up to the end of the file.
+// The files that hold records are in MacroFormats.h.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 using MacroRecord = std::uint32_t;
-
-inline constexpr std::string_view MacroSignature = "Zyl-KeyMacro";
-inline constexpr std::size_t MacroHeaderLength = MacroSignature.size() + 4;
 
 inline constexpr MacroRecord MacroTRecordBit = 0x80000000;
 inline constexpr MacroRecord MacroPressKind = 0x01000000;

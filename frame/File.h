@@ -3,6 +3,7 @@
 //   Read   returns the number of bytes read: fewer than asked only at the end of the file.
 //   Write  writes every byte or raises CFileException.
 //   Seek   moves the position; it raises CFileException when the file cannot seek (a pipe).
+//   GetLength  the file's size in bytes; 0 for a stream that has none (a pipe, a terminal).
 // Read and Seek raise CFileException on any other error. An open file closes on destruction.
 //
 // A path opened for reading must name a regular file: a FIFO or a device is refused, since one
@@ -39,6 +40,7 @@ public:
     UINT Read(void* buffer, UINT count);
     void Write(const void* buffer, UINT count);
     ULONGLONG Seek(LONGLONG offset, UINT from);
+    ULONGLONG GetLength() const;
     void Close();
 
     BOOL IsOpen() const { return m_hFile != hFileNull; }

@@ -1,6 +1,8 @@
-// Static message maps: each class that handles messages lists them in a table from message (and
-// command id) to handler, and a class's table continues in its base class's. The macros build the
-// table in the class's own scope, so handlers may be protected or private:
+// Static message maps: each class that handles messages lists them in a table from message (and,
+// for WM_COMMAND, the command id and its notification code) to handler, and a class's table
+// continues in its base class's. A control's notifications share its id, so the code tells them
+// apart: a button's click is BN_CLICKED, an edit field's change of text EN_CHANGE. The macros build
+// the table in the class's own scope, so handlers may be protected or private:
 //
 //   class CMyDialog : public CDialog { ... DECLARE_MESSAGE_MAP() };
 //
@@ -16,8 +18,9 @@
 class CCmdTarget;
 
 struct MessageMapEntry {
-    UINT message;   // WM_*; a zero message ends the table
-    UINT commandId; // the control or menu command, for WM_COMMAND only
+    UINT message;    // WM_*; a zero message ends the table
+    UINT notifyCode; // for WM_COMMAND only: the control's notification; 0 for a menu command
+    UINT commandId;  // for WM_COMMAND only: the control or menu command
     LRESULT (*handler)(CCmdTarget* target, WPARAM wParam, LPARAM lParam);
 };
 
@@ -32,8 +35,9 @@ public:
     virtual ~CCmdTarget() = default;
 
     // Runs the first handler that this object's map chain has for `message` (and, for
-    // WM_COMMAND, the command in the low word of `wParam`), storing its result in `result`.
-    // FALSE when the chain has none.
+    // WM_COMMAND, the command in the low word of `wParam` with the notification code in the high
+    // word), storing its result in `result`. FALSE when the chain has none. A WM_COMMAND without
+    // a control (`lParam` 0) is a menu command or an accelerator, whose code counts as 0.
     BOOL OnCmdMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
 protected:
@@ -54,39 +58,43 @@ protected:                                                                      
         static const MessageMapEntry entries[] = {
 
 #define END_MESSAGE_MAP()                                                                          \
-            {0, 0, nullptr}};                                                                      \
+            {0, 0, 0, nullptr}};                                                                   \
         static const MessageMap map = {&TheBaseClass::GetThisMessageMap, entries};                 \
         return &map;                                                                               \
     }
 // clang-format on
 
-// WM_COMMAND from control or menu command `id`: void handler().
-#define ON_COMMAND(id, handler)                                                                    \
-    {WM_COMMAND, static_cast<UINT>(id), [](CCmdTarget* target, WPARAM, LPARAM) -> LRESULT {        \
+// WM_COMMAND with notification `code` from control `id`: void handler().
+#define ON_CONTROL(code, id, handler)                                                              \
+    {WM_COMMAND, static_cast<UINT>(code), static_cast<UINT>(id),                                   \
+     [](CCmdTarget* target, WPARAM, LPARAM) -> LRESULT {                                           \
          static_cast<ThisClass*>(target)->handler();                                               \
          return 0;                                                                                 \
      }},
 
-// A push button's click arrives as its WM_COMMAND.
-#define ON_BN_CLICKED(id, handler) ON_COMMAND(id, handler)
+// Menu command (or accelerator, or default button) `id`: void handler().
+#define ON_COMMAND(id, handler) ON_CONTROL(0, id, handler)
+
+// A push button's click.
+#define ON_BN_CLICKED(id, handler) ON_CONTROL(BN_CLICKED, id, handler)
 
 // WM_SYSCOMMAND: void OnSysCommand(UINT id, LPARAM lParam).
 #define ON_WM_SYSCOMMAND()                                                                         \
-    {WM_SYSCOMMAND, 0, [](CCmdTarget* target, WPARAM wParam, LPARAM lParam) -> LRESULT {           \
+    {WM_SYSCOMMAND, 0, 0, [](CCmdTarget* target, WPARAM wParam, LPARAM lParam) -> LRESULT {        \
          static_cast<ThisClass*>(target)->OnSysCommand(static_cast<UINT>(wParam), lParam);         \
          return 0;                                                                                 \
      }},
 
 // WM_PAINT: void OnPaint().
 #define ON_WM_PAINT()                                                                              \
-    {WM_PAINT, 0, [](CCmdTarget* target, WPARAM, LPARAM) -> LRESULT {                              \
+    {WM_PAINT, 0, 0, [](CCmdTarget* target, WPARAM, LPARAM) -> LRESULT {                           \
          static_cast<ThisClass*>(target)->OnPaint();                                               \
          return 0;                                                                                 \
      }},
 
 // WM_TIMER: void OnTimer(UINT id), for the timer that SetTimer started under `id`.
 #define ON_WM_TIMER()                                                                              \
-    {WM_TIMER, 0, [](CCmdTarget* target, WPARAM wParam, LPARAM) -> LRESULT {                       \
+    {WM_TIMER, 0, 0, [](CCmdTarget* target, WPARAM wParam, LPARAM) -> LRESULT {                    \
          static_cast<ThisClass*>(target)->OnTimer(static_cast<UINT>(wParam));                      \
          return 0;                                                                                 \
      }},
@@ -94,6 +102,6 @@ protected:                                                                      
 // WM_QUERYDRAGICON: HCURSOR OnQueryDragIcon(), the cursor shown while the minimised window is
 // dragged.
 #define ON_WM_QUERYDRAGICON()                                                                      \
-    {WM_QUERYDRAGICON, 0, [](CCmdTarget* target, WPARAM, LPARAM) -> LRESULT {                      \
+    {WM_QUERYDRAGICON, 0, 0, [](CCmdTarget* target, WPARAM, LPARAM) -> LRESULT {                   \
          return reinterpret_cast<LRESULT>(static_cast<ThisClass*>(target)->OnQueryDragIcon());     \
      }},

@@ -41,6 +41,14 @@
 #define PBM_SETMARQUEE 0x040A
 #endif
 
+// WM_COMMAND notification codes (the high word of its first parameter).
+#ifndef BN_CLICKED
+#define BN_CLICKED 0
+#endif
+#ifndef EN_CHANGE
+#define EN_CHANGE 0x0300
+#endif
+
 // Window-menu commands (WM_SYSCOMMAND's first parameter; the system uses the low four bits).
 #ifndef SC_MINIMIZE
 #define SC_MINIMIZE 0xF020

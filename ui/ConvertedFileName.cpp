@@ -1,6 +1,6 @@
 #include "ui/ConvertedFileName.h"
 
-#include "convert/MacroRecord.h"
+#include "convert/MacroFormats.h"
 #include "frame/File.h"
 
 #include <algorithm>

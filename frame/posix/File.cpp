@@ -144,6 +144,13 @@ ULONGLONG CFile::Seek(LONGLONG offset, UINT from) {
     return static_cast<ULONGLONG>(position);
 }
 
+ULONGLONG CFile::GetLength() const {
+    struct stat status;
+    if (::fstat(static_cast<int>(m_hFile), &status) != 0 || !S_ISREG(status.st_mode))
+        return 0;
+    return static_cast<ULONGLONG>(status.st_size);
+}
+
 void CFile::Close() {
     if (!IsOpen())
         return;

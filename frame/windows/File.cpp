@@ -96,6 +96,14 @@ ULONGLONG CFile::Seek(LONGLONG offset, UINT from) {
     return static_cast<ULONGLONG>(position.QuadPart);
 }
 
+ULONGLONG CFile::GetLength() const {
+    LARGE_INTEGER size;
+    if (GetFileType(AsHandle(m_hFile)) != FILE_TYPE_DISK ||
+        !GetFileSizeEx(AsHandle(m_hFile), &size))
+        return 0;
+    return static_cast<ULONGLONG>(size.QuadPart);
+}
+
 void CFile::Close() {
     if (m_hFile == hFileNull)
         return;

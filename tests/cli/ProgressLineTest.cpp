@@ -11,16 +11,17 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <utility>
 
 namespace {
 
-constexpr ULONGLONG mebibyte = 1 << 20;
+constexpr std::uint64_t mebibyte = 1 << 20;
 
 TEST(ProgressLine, TellsTheAmountTheRateAndTheTimeLeft) {
     struct Case {
-        TaskProgress progress;
+        ConversionProgress progress;
         double seconds;
         const char* line;
     };

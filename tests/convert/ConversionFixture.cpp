@@ -1,7 +1,5 @@
 #include "ConversionFixture.h"
 
-#include "convert/MacroConverter.h"
-
 #include <fstream>
 #include <iterator>
 
@@ -30,13 +28,7 @@ std::map<std::string, std::string> ConversionTest::FolderContent() const {
     return content;
 }
 
-std::vector<ShownMessage> ConversionTest::Convert(const std::string& input,
-                                                  const std::string& output) {
-    m_owner.TakeMessages();
-    CMacroConverter(input.c_str(), output.c_str()).Convert();
-    return m_owner.TakeMessages();
-}
-
-std::vector<ShownMessage> ConversionTest::Error(const std::string& text) {
-    return {{text, "Error", MB_ICONERROR}};
+ConversionOutcome ConversionTest::Convert(const std::string& input, const std::string& output,
+                                          const ConversionSizes& sizes) {
+    return ConvertMacroFile(input.c_str(), output.c_str(), sizes);
 }

@@ -1,10 +1,11 @@
-// A temporary folder, a recording owner for the message boxes, and helpers to convert between
-// files in the folder and look at what came out.
+// A temporary folder and helpers to convert between files in the folder and look at what came
+// out.
 #pragma once
 
+#include "convert/MacroConversion.h"
 #include "tests/support/FirstDifference.h"
 #include "tests/support/MacroBuilders.h"
-#include "tests/support/RecordingOwner.h"
+#include "tests/support/Outcomes.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -23,13 +24,10 @@ protected:
     // Every file of the folder, by name, with its content.
     std::map<std::string, std::string> FolderContent() const;
 
-    // Converts `input` to `output` (paths as given) and returns the messages shown.
-    std::vector<ShownMessage> Convert(const std::string& input, const std::string& output);
-
-    // The one error box a failure shows.
-    static std::vector<ShownMessage> Error(const std::string& text);
+    // Converts `input` to `output` (paths as given) in `sizes` and returns the outcome.
+    static ConversionOutcome Convert(const std::string& input, const std::string& output,
+                                     const ConversionSizes& sizes = {});
 
     TempFolder m_temporary;
     const std::filesystem::path m_folder = m_temporary.Path();
-    RecordingOwner m_owner;
 };

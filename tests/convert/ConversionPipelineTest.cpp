@@ -1,5 +1,3 @@
-#include "ConversionSizesScope.h"
-
 #include "convert/ConversionPipeline.h"
 #include "frame/FileException.h"
 #include "tests/support/ShortText.h"
@@ -33,6 +31,7 @@ BlockResult CapitalLines(std::string_view text, char* output) {
             throw std::bad_alloc();
         for (char byte : text.substr(0, length))
             output[result.outputBytes++] = static_cast<char>(std::toupper(byte));
+        ++result.records;
         text.remove_prefix(length);
     }
     return result;
@@ -45,6 +44,7 @@ BlockConversion CapitalLinesIn(std::size_t blockBytes) {
         },
         [](std::size_t textBytes) { return textBytes; },
         CapitalLines,
+        nullptr,
         blockBytes,
     };
 }
@@ -57,17 +57,18 @@ struct Source {
     std::size_t failsFrom = std::string::npos;
 };
 
-// What came out, and how the run ended.
+// What came out, how the run ended, and the records (lines) of the blocks written.
 struct Outcome {
     std::string written;
     std::string end;
+    std::uint64_t records = 0;
 
     friend bool operator==(const Outcome&, const Outcome&) = default;
 };
 
 void PrintTo(const Outcome& outcome, std::ostream* out) {
     *out << ::testing::PrintToString(outcome.written) << " then "
-         << ::testing::PrintToString(outcome.end);
+         << ::testing::PrintToString(outcome.end) << ", " << outcome.records << " records";
 }
 
 Outcome RunPipeline(const Source& source, std::size_t blockBytes, std::size_t slots,
@@ -76,12 +77,11 @@ Outcome RunPipeline(const Source& source, std::size_t blockBytes, std::size_t sl
     sizes.slots = slots;
     sizes.workers = workers;
     CConversionPipeline::End end{};
-    CConversionSizesScope scope(sizes);
     std::size_t offset = source.carried;
     bool ended = false;
     Outcome outcome;
     CConversionPipeline pipeline(
-        CapitalLinesIn(blockBytes), source.carried,
+        CapitalLinesIn(blockBytes), sizes,
         [&](void* buffer, UINT count) -> UINT {
             EXPECT_FALSE(ended) << "read again after the end";
             if (offset + count > source.failsFrom)
@@ -105,12 +105,10 @@ Outcome RunPipeline(const Source& source, std::size_t blockBytes, std::size_t sl
         outcome.end = "out of memory";
         return outcome;
     }
-    if (end == CConversionPipeline::End::Failed)
-        outcome.end = "failed at " + std::string(pipeline.FaultyLine());
-    else if (end == CConversionPipeline::End::UnitTooLong)
-        outcome.end = "too long: " + std::string(pipeline.UncutBytes());
-    else
-        outcome.end = "finished";
+    outcome.end = end == CConversionPipeline::End::Failed
+                      ? "failed at " + std::string(pipeline.FaultyLine())
+                      : "finished";
+    outcome.records = pipeline.Records();
     return outcome;
 }
 
@@ -127,8 +125,8 @@ void PrintTo(const PlainCase& plainCase, std::ostream* out) {
 
 class PlainPipelineTest : public ::testing::TestWithParam<PlainCase> {};
 
-// Blocks that hold the longest line: whatever the sizes, every block up to the first that stops
-// is written, in order, and nothing behind it.
+// Whatever the sizes, every block up to the first that stops is written, in order, and nothing
+// behind it; a line longer than a block is taken whole.
 TEST_P(PlainPipelineTest, WritesBlocksInOrderUpToTheFirstThatStops) {
     for (std::size_t blockBytes : {8, 13, 1000})
         for (std::size_t slots : {1, 2, 5})
@@ -145,6 +143,8 @@ const std::string ManyLines = [] {
     return lines;
 }();
 
+const std::string LongLine = std::string(3000, 'x') + "y";
+
 std::string Capitals(std::string text) {
     for (char& byte : text)
         byte = static_cast<char>(std::toupper(byte));
@@ -153,18 +153,24 @@ std::string Capitals(std::string text) {
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, PlainPipelineTest,
-    ::testing::Values(PlainCase{{""}, {"", "finished"}},
-                      PlainCase{{"ab\ncd\nef"}, {"AB\nCD\nEF", "finished"}},
-                      PlainCase{{ManyLines}, {Capitals(ManyLines), "finished"}},
-                      PlainCase{{ManyLines, 5}, {Capitals(ManyLines), "finished"}},
-                      PlainCase{{ManyLines, ManyLines.size()}, {Capitals(ManyLines), "finished"}},
-                      PlainCase{{ManyLines + "end\n" + ManyLines + "throw\n"},
-                                {Capitals(ManyLines), "finished"}},
-                      PlainCase{{ManyLines + "bad\n" + ManyLines + "bad\n"},
-                                {Capitals(ManyLines), "failed at bad"}}));
+    ::testing::Values(
+        PlainCase{{""}, {"", "finished", 0}},
+        PlainCase{{"ab\ncd\nef"}, {"AB\nCD\nEF", "finished", 3}},
+        PlainCase{{ManyLines}, {Capitals(ManyLines), "finished", 26}},
+        PlainCase{{ManyLines, 5}, {Capitals(ManyLines), "finished", 26}},
+        PlainCase{{ManyLines, ManyLines.size()}, {Capitals(ManyLines), "finished", 26}},
+        PlainCase{{ManyLines + "end\n" + ManyLines + "throw\n"},
+                  {Capitals(ManyLines), "finished", 26}},
+        PlainCase{{ManyLines + "bad\n" + ManyLines + "bad\n"},
+                  {Capitals(ManyLines), "failed at bad", 26}},
+        PlainCase{{"ab\n" + LongLine + "\ncd\n" + LongLine},
+                  {"AB\n" + Capitals(LongLine) + "\nCD\n" + Capitals(LongLine), "finished", 4}},
+        PlainCase{{LongLine + "\n" + LongLine + "\nbad\n", LongLine.size() + 5},
+                  {Capitals(LongLine + "\n" + LongLine + "\n"), "failed at bad", 2}}));
 
 // Outcomes that depend on the blocks: a read error, memory running out, a line longer than a
-// block. Whatever the slots and workers, the outcome is that of one pass over the same blocks.
+// block that meets either. Whatever the slots and workers, the outcome is that of one pass over the
+// same blocks.
 TEST(PipelineTest, DecidesAsOnePassWould) {
     const Source sources[] = {
         {ManyLines + "throw\n" + ManyLines},
@@ -174,6 +180,8 @@ TEST(PipelineTest, DecidesAsOnePassWould) {
         {ManyLines + "end\n" + ManyLines, 0, ManyLines.size() + 2},
         {ManyLines + "end\n" + ManyLines, 0, ManyLines.size() + 20},
         {"ab\n" + std::string(50, 'x') + "\ncd\n"},
+        {"ab\n" + std::string(50, 'x') + "\ncd\n", 0, 30},
+        {"ab\n" + std::string(50, 'x') + "\nthrow\ncd\n"},
     };
     for (const Source& source : sources)
         for (std::size_t blockBytes : {1, 3, 8, 64}) {

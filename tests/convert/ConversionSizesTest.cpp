@@ -1,9 +1,14 @@
 // Conversions in buffers and blocks of a few bytes, on no, few or many worker threads, so that
-// short inputs cross every edge: each must end exactly as it does in one block.
+// short inputs cross every edge: each must end exactly as it does in one block, the record count
+// and a faulty line's number included.
 #include "ConversionFixture.h"
-#include "ConversionSizesScope.h"
 
 #include <random>
+
+void PrintTo(const ConversionSizes& sizes, std::ostream* out) {
+    *out << "buffer " << sizes.inputBuffer << ", blocks " << sizes.recordBlock << "/"
+         << sizes.textBlock << ", slots " << sizes.slots << ", workers " << sizes.workers;
+}
 
 namespace {
 
@@ -26,12 +31,12 @@ void PrintTo(const SizesCase& sizesCase, std::ostream* out) {
 
 class ConversionSizesTest : public ConversionTest, public ::testing::WithParamInterface<SizesCase> {
 protected:
-    // The messages shown and what the destination, which held older bytes, holds afterwards.
-    std::pair<std::vector<ShownMessage>, std::string> Outcome() {
+    // The outcome and what the destination, which held older bytes, holds afterwards.
+    std::pair<ConversionOutcome, std::string> Outcome(const ConversionSizes& sizes = {}) {
         WriteFile("out", "the older destination\n");
-        auto messages = Convert(PathOf("in"), PathOf("out"));
+        auto outcome = Convert(PathOf("in"), PathOf("out"), sizes);
         EXPECT_EQ(FolderContent().size(), 2u);
-        return {messages, ReadFile("out")};
+        return {outcome, ReadFile("out")};
     }
 };
 
@@ -43,10 +48,8 @@ const ConversionSizes Sizes[] = {
 TEST_P(ConversionSizesTest, EndsAsInOneBlock) {
     WriteFile("in", GetParam().input);
     const auto inOneBlock = Outcome();
-    for (const ConversionSizes& sizes : Sizes) {
-        CConversionSizesScope scope(sizes);
-        EXPECT_EQ(Outcome(), inOneBlock) << ::testing::PrintToString(sizes);
-    }
+    for (const ConversionSizes& sizes : Sizes)
+        EXPECT_EQ(Outcome(sizes), inOneBlock) << ::testing::PrintToString(sizes);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,15 +5,12 @@
 
 #include <algorithm>
 #include <string>
-#include <vector>
-
-using namespace std::string_literals;
 
 namespace {
 
 // Reads `bytes` as a file would: short only at the end. Asking again after a short read fails
 // the test, since a terminal or a pipe would then wait for input that never comes.
-CInputBuffer::Reader StringReader(std::string bytes) {
+InputReader StringReader(std::string bytes) {
     return [bytes = std::move(bytes), offset = std::size_t{0}, ended = false](void* buffer,
                                                                               UINT count) mutable {
         EXPECT_FALSE(ended) << "read again after the end";
@@ -25,71 +22,8 @@ CInputBuffer::Reader StringReader(std::string bytes) {
     };
 }
 
-// Small capacities put block boundaries inside lines, CR LF pairs and records.
+// Small capacities put block boundaries inside the header and the records.
 const std::size_t Capacities[] = {1, 2, 3, 5, 16, CInputBuffer::DefaultCapacity};
-
-std::vector<std::string> ReadLines(const std::string& text, std::size_t capacity) {
-    CInputBuffer input(StringReader(text), capacity);
-    std::vector<std::string> lines;
-    CString line;
-    while (std::size_t length = input.ReadLine(line)) {
-        EXPECT_EQ(length, static_cast<std::size_t>(line.GetLength()));
-        lines.emplace_back(static_cast<const char*>(line), length);
-    }
-    return lines;
-}
-
-struct LinesCase {
-    std::string text;
-    std::vector<std::string> lines; // up to the line of length 0
-};
-
-void PrintTo(const LinesCase& linesCase, std::ostream* out) {
-    *out << ShortText(linesCase.text);
-}
-
-class ReadLineTest : public ::testing::TestWithParam<LinesCase> {};
-
-TEST_P(ReadLineTest, SplitsLines) {
-    for (std::size_t capacity : Capacities)
-        EXPECT_EQ(ReadLines(GetParam().text, capacity), GetParam().lines)
-            << "capacity " << capacity;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Texts, ReadLineTest,
-    ::testing::Values(LinesCase{"", {}}, LinesCase{"\n", {}}, LinesCase{"\r\n", {}},
-                      LinesCase{"P 5 7\r\nT 250\r\n", {"P 5 7", "T 250"}},
-                      LinesCase{"P 5 7\nT 250", {"P 5 7", "T 250"}},
-                      LinesCase{"a\r\rb\r\r\n", {"ab"}}, LinesCase{"a\rb\rc\r", {"abc"}},
-                      LinesCase{"a\n\nb\n", {"a"}}, LinesCase{"a\r\n\r\r\nb\r\n", {"a"}},
-                      LinesCase{"\0\0\n"s, {"\0"s}}, LinesCase{"x\0\ry\n\0"s, {"x\0"s, "\0"s}},
-                      LinesCase{"x\r\0\ry\0z\n\r\0\n"s, {"x\0"s, "\0"s}},
-                      LinesCase{"\xFF\x80\n", {"\xFF\x80"}}));
-
-TEST(InputBufferTest, LongLineGrowsOnlyTheLine) {
-    const std::string line(100000, 'x');
-    EXPECT_EQ(ReadLines(line + "\r\n" + line, 4096), (std::vector<std::string>{line, line}));
-}
-
-// A file of zeros, or /dev/zero behind standard input, is one endless line whose content
-// ended at its first byte: it must not fill the memory.
-TEST(InputBufferTest, BytesBehindANulAreNotKept) {
-    constexpr std::size_t zeros = std::size_t{64} << 20;
-    std::size_t given = 0;
-    CInputBuffer input(
-        [&](void* buffer, UINT count) {
-            const auto part = static_cast<UINT>(std::min<std::size_t>(count, zeros - given));
-            std::memset(buffer, 0, part);
-            given += part;
-            return part;
-        },
-        4096);
-    CString line;
-    EXPECT_EQ(input.ReadLine(line), 1u);
-    EXPECT_EQ(std::string(line, 1), "\0"s);
-    EXPECT_EQ(given, zeros);
-}
 
 TEST(InputBufferTest, PeekDoesNotConsume) {
     for (std::size_t capacity : {12, 16, 100}) {

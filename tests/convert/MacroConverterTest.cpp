@@ -1,16 +1,19 @@
 #include "ConversionFixture.h"
 
-#include "convert/MacroRecord.h"
+#include "convert/MacroConverter.h"
+#include "convert/MacroFormats.h"
+#include "frame/WinThread.h"
+#include "frame/Wnd.h"
 #include "tests/support/ShortText.h"
 
 #include <optional>
 #include <random>
 
 using namespace std::string_literals;
+using Result = ConversionOutcome::Result;
 
 namespace {
 
-const std::vector<ShownMessage> NoMessage;
 const std::string Header = MacroFile({});
 
 // Whole conversions: the input file, written under its name, and what the destination holds
@@ -21,6 +24,7 @@ struct ConversionCase {
     std::string input;
     const char* destination;
     std::string output;
+    std::uint64_t records;
 };
 
 void PrintTo(const ConversionCase& conversionCase, std::ostream* out) {
@@ -29,9 +33,10 @@ void PrintTo(const ConversionCase& conversionCase, std::ostream* out) {
 
 class ConvertsTest : public ConversionTest, public ::testing::WithParamInterface<ConversionCase> {};
 
-TEST_P(ConvertsTest, WritesTheOtherFormSilently) {
+TEST_P(ConvertsTest, WritesTheOtherForm) {
     WriteFile(GetParam().source, GetParam().input);
-    EXPECT_EQ(Convert(PathOf(GetParam().source), PathOf(GetParam().destination)), NoMessage);
+    EXPECT_EQ(Convert(PathOf(GetParam().source), PathOf(GetParam().destination)),
+              Done(GetParam().records));
     EXPECT_TRUE(FileHolds(PathOf(GetParam().destination), GetParam().output));
 }
 
@@ -54,26 +59,26 @@ INSTANTIATE_TEST_SUITE_P(
             "BinaryBecomesOneLinePerRecord", "a.mac",
             MacroFile({0x01050007, 0x00050007, 0x7F050007, 0x800000FA, 0xFFFFFFFF, 0x00FFFFFF,
                        0x00000000}),
-            "a.txt",
-            "P 5 7\r\nR 5 7\r\nP 5 7\r\nT 250\r\nT 2147483647\r\nR 255 65535\r\nR 0 0\r\n"},
+            "a.txt", "P 5 7\r\nR 5 7\r\nP 5 7\r\nT 250\r\nT 2147483647\r\nR 255 65535\r\nR 0 0\r\n",
+            7},
         ConversionCase{"TextBecomesHeaderAndRecords", "a.txt",
                        "P 5 7\r\nR 5 7\nT 250\r\n  P 007 300\r\n", "a.mac",
-                       MacroFile({0x01050007, 0x00050007, 0x800000FA, 0x0107012C})},
+                       MacroFile({0x01050007, 0x00050007, 0x800000FA, 0x0107012C}), 4},
         ConversionCase{"TextEndsAtFirstEmptyLine", "a.txt", "T 1\r\n\r\nnot a line\r\n", "a.mac",
-                       MacroFile({0x80000001})},
+                       MacroFile({0x80000001}), 1},
         ConversionCase{"WrittenAndOtherLinesMix", "a.txt", MixedLines, "a.mac",
-                       MacroFile(MixedLinesRecords())},
+                       MacroFile(MixedLinesRecords()), 2003},
         ConversionCase{"BinaryNamedAsText", "macro.txt", MacroFile({0x800000FA}), "out.mac",
-                       "T 250\r\n"},
+                       "T 250\r\n", 1},
         ConversionCase{"TextNamedAsBinary", "text.mac", "T 250\r\n", "out.txt",
-                       MacroFile({0x800000FA})}),
+                       MacroFile({0x800000FA}), 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Inputs around the 16-byte header: what comes out, or the error shown instead.
+// Inputs around the 16-byte header: the outcome, and what comes out unless it is a failure.
 struct HeaderCase {
     std::string input;
+    ConversionOutcome outcome;
     std::optional<std::string> output;
-    std::string error;
 };
 
 void PrintTo(const HeaderCase& headerCase, std::ostream* out) {
@@ -85,50 +90,46 @@ class HeaderTest : public ConversionTest, public ::testing::WithParamInterface<H
 TEST_P(HeaderTest, ConvertsOrReports) {
     const HeaderCase& headerCase = GetParam();
     WriteFile("in", headerCase.input);
-    const auto messages = Convert(PathOf("in"), PathOf("out"));
-    if (headerCase.output) {
-        EXPECT_EQ(messages, NoMessage);
+    EXPECT_EQ(Convert(PathOf("in"), PathOf("out")), headerCase.outcome);
+    if (headerCase.output)
         EXPECT_TRUE(FileHolds(PathOf("out"), *headerCase.output));
-    } else {
-        EXPECT_EQ(messages, Error(headerCase.error));
+    else
         EXPECT_FALSE(std::filesystem::exists(PathOf("out")));
-    }
 }
 
 const std::string Signature = "Zyl-KeyMacro";
-const std::string Illegal = "Illegal Macro Format File !";
+const ConversionOutcome Illegal = IllegalFormat();
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, HeaderTest,
-    ::testing::Values(HeaderCase{"", Header, ""},
-                      HeaderCase{"Zyl-KeyMacr", std::nullopt,
-                                 "Syntax error in line \"Zyl-KeyMacr\" !"},
-                      HeaderCase{"zyl-KeyMacro\0\0\0\0"s, std::nullopt,
-                                 "Syntax error in line \"zyl-KeyMacro\" !"},
-                      HeaderCase{Signature, std::nullopt, Illegal},
-                      HeaderCase{Signature + "\0"s, std::nullopt, Illegal},
-                      HeaderCase{Signature + "\0\0\0"s, std::nullopt, Illegal},
-                      HeaderCase{Signature + "\0\0\0\0"s, "", ""},
-                      HeaderCase{Signature + "\0\0\0\0\x05"s, "", ""},
-                      HeaderCase{Signature + "\0\0\0\0\x05\0\0"s, "", ""},
-                      HeaderCase{Signature + "\0\0\0\0\x05\0\0\x80"s, "T 5\r\n", ""},
-                      HeaderCase{Signature + "\0\0\0\0\x05\0\0\x80\x01"s, "T 5\r\n", ""}));
+    ::testing::Values(HeaderCase{"", Done(0), Header},
+                      HeaderCase{"Zyl-KeyMacr", SyntaxError("Zyl-KeyMacr", 1), std::nullopt},
+                      HeaderCase{"zyl-KeyMacro\0\0\0\0"s, SyntaxError("zyl-KeyMacro\0"s, 1),
+                                 std::nullopt},
+                      HeaderCase{Signature, Illegal, std::nullopt},
+                      HeaderCase{Signature + "\0"s, Illegal, std::nullopt},
+                      HeaderCase{Signature + "\0\0\0"s, Illegal, std::nullopt},
+                      HeaderCase{Signature + "\0\0\0\0"s, Done(0), ""},
+                      HeaderCase{Signature + "\0\0\0\0\x05"s, Done(0), ""},
+                      HeaderCase{Signature + "\0\0\0\0\x05\0\0"s, Done(0), ""},
+                      HeaderCase{Signature + "\0\0\0\0\x05\0\0\x80"s, Done(1), "T 5\r\n"},
+                      HeaderCase{Signature + "\0\0\0\0\x05\0\0\x80\x01"s, Done(1), "T 5\r\n"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Extensions, HeaderTest,
-    ::testing::Values(HeaderCase{Signature + "\x02\0\0\0"s, std::nullopt, Illegal},
-                      HeaderCase{Signature + "\x02\0\0\0x"s, std::nullopt, Illegal},
-                      HeaderCase{Signature + "\x02\0\0\0xy"s, "", ""},
-                      HeaderCase{Signature + "\x02\0\0\0xy\x07\0\x05\0"s, "R 5 7\r\n", ""},
-                      HeaderCase{Signature + "\0\0\0\x80xy\x07\0\x05\0"s, std::nullopt, Illegal},
-                      HeaderCase{Signature + "\xFF\xFF\xFF\xFF" + std::string(5000, 'x'),
-                                 std::nullopt, Illegal}));
+    ::testing::Values(HeaderCase{Signature + "\x02\0\0\0"s, Illegal, std::nullopt},
+                      HeaderCase{Signature + "\x02\0\0\0x"s, Illegal, std::nullopt},
+                      HeaderCase{Signature + "\x02\0\0\0xy"s, Done(0), ""},
+                      HeaderCase{Signature + "\x02\0\0\0xy\x07\0\x05\0"s, Done(1), "R 5 7\r\n"},
+                      HeaderCase{Signature + "\0\0\0\x80xy\x07\0\x05\0"s, Illegal, std::nullopt},
+                      HeaderCase{Signature + "\xFF\xFF\xFF\xFF" + std::string(5000, 'x'), Illegal,
+                                 std::nullopt}));
 
 // An extension longer than a read block is skipped whole, and the records behind it are read.
 TEST_F(ConversionTest, LongExtensionIsSkipped) {
     const std::string extension(3 * 1024 * 1024 + 5, '\xAB');
     WriteFile("a.mac", MacroFile({0x800000FA, 0x01050007}, extension));
-    EXPECT_EQ(Convert(PathOf("a.mac"), PathOf("a.txt")), NoMessage);
+    EXPECT_EQ(Convert(PathOf("a.mac"), PathOf("a.txt")), Done(2));
     EXPECT_EQ(ReadFile("a.txt"), "T 250\r\nP 5 7\r\n");
 }
 
@@ -147,30 +148,30 @@ TEST_F(ConversionTest, BinaryRoundTripKeepsRecordsAndNormalisesKinds) {
     for (auto record : records)
         normalised.push_back(NormalisedKind(record));
     WriteFile("a.mac", MacroFile(records, "extension") + "\x01\x02\x03");
-    EXPECT_EQ(Convert(PathOf("a.mac"), PathOf("a.txt")), NoMessage);
-    EXPECT_EQ(Convert(PathOf("a.txt"), PathOf("b.mac")), NoMessage);
+    EXPECT_EQ(Convert(PathOf("a.mac"), PathOf("a.txt")), Done(records.size()));
+    EXPECT_EQ(Convert(PathOf("a.txt"), PathOf("b.mac")), Done(records.size()));
     EXPECT_TRUE(FileHolds(PathOf("b.mac"), MacroFile(normalised)));
 }
 
 TEST_F(ConversionTest, TextRoundTripWritesCanonicalText) {
     WriteFile("a.txt", "\bP 007 300\r\r\n   T 0000250  \nR\t5\t7\r\nT \nP 5 65537\n\nP 1 1\n");
-    EXPECT_EQ(Convert(PathOf("a.txt"), PathOf("a.mac")), NoMessage);
-    EXPECT_EQ(Convert(PathOf("a.mac"), PathOf("b.txt")), NoMessage);
+    EXPECT_EQ(Convert(PathOf("a.txt"), PathOf("a.mac")), Done(5));
+    EXPECT_EQ(Convert(PathOf("a.mac"), PathOf("b.txt")), Done(5));
     EXPECT_EQ(ReadFile("b.txt"), "P 7 300\r\nT 250\r\nR 0 0\r\nT 0\r\nP 5 1\r\n");
 }
 
 TEST_F(ConversionTest, EmptyMacroGivesEmptyText) {
     WriteFile("a.mac", Header);
-    EXPECT_EQ(Convert(PathOf("a.mac"), PathOf("a.txt")), NoMessage);
+    EXPECT_EQ(Convert(PathOf("a.mac"), PathOf("a.txt")), Done(0));
     EXPECT_EQ(ReadFile("a.txt"), "");
 }
 
-// Each failure shows one box and leaves the folder as it was: an existing destination keeps
-// its bytes, an absent one is not created, and nothing is left behind.
+// Each failure leaves the folder as it was: an existing destination keeps its bytes, an absent
+// one is not created, and nothing is left behind.
 struct FailureCase {
     const char* name;
     std::string input;
-    std::string message;
+    ConversionOutcome outcome;
 };
 
 void PrintTo(const FailureCase& failureCase, std::ostream* out) {
@@ -179,13 +180,13 @@ void PrintTo(const FailureCase& failureCase, std::ostream* out) {
 
 class FailureTest : public ConversionTest, public ::testing::WithParamInterface<FailureCase> {};
 
-TEST_P(FailureTest, ShowsMessageAndKeepsDestination) {
+TEST_P(FailureTest, ReportsAndKeepsDestination) {
     WriteFile("in", GetParam().input);
     for (bool destinationExists : {false, true}) {
         if (destinationExists)
             WriteFile("out", "the user's own file\r\n");
         const auto before = FolderContent();
-        EXPECT_EQ(Convert(PathOf("in"), PathOf("out")), Error(GetParam().message));
+        EXPECT_EQ(Convert(PathOf("in"), PathOf("out")), GetParam().outcome);
         EXPECT_TRUE(SameFolderContent(FolderContent(), before));
     }
 }
@@ -195,20 +196,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"SignatureOnly", Signature, Illegal},
         FailureCase{"ExtensionPastEnd", Signature + "\x10\0\0\0short"s, Illegal},
-        FailureCase{"FirstLine", "P 5\r\n", "Syntax error in line \"P 5\" !"},
-        FailureCase{"LaterLine", "P 5 7\r\nT 250\r\nP 5 7 9\r\nX\r\n",
-                    "Syntax error in line \"P 5 7 9\" !"},
+        FailureCase{"FirstLine", "P 5\r\n", SyntaxError("P 5", 1)},
+        FailureCase{"LaterLine", "P 5 7\r\nT 250\r\nP 5 7 9\r\nX\r\n", SyntaxError("P 5 7 9", 3)},
         FailureCase{"AfterManyLines",
                     Repeated("T 250\r\n", 1000) + "P 5 7 9\r\n" + Repeated("T 1\r\n", 100),
-                    "Syntax error in line \"P 5 7 9\" !"},
-        FailureCase{"CarriageReturnsRemoved", "T 1\r\nR\r 5\r x\r\n",
-                    "Syntax error in line \"R 5 x\" !"},
-        FailureCase{"MessageStopsAtNul", "P 5\0junk\r\n"s, "Syntax error in line \"P 5\" !"},
-        FailureCase{"NulOnly", "\0\0\n"s, "Syntax error in line \"\" !"},
-        FailureCase{"PercentSignsShownAsTheyAre", "%s %n %d\n",
-                    "Syntax error in line \"%s %n %d\" !"},
-        FailureCase{"BinaryData", "\x01\x02\x03\xFF\n"s,
-                    "Syntax error in line \"\x01\x02\x03\xFF\" !"}),
+                    SyntaxError("P 5 7 9", 1001)},
+        FailureCase{"CarriageReturnsRemoved", "T 1\r\nR\r 5\r x\r\n", SyntaxError("R 5 x", 2)},
+        FailureCase{"ContentEndsAtNul", "P 5\0junk\r\n"s, SyntaxError("P 5\0"s, 1)},
+        FailureCase{"NulOnly", "\0\0\n"s, SyntaxError("\0"s, 1)},
+        FailureCase{"PercentSigns", "%s %n %d\n", SyntaxError("%s %n %d", 1)},
+        FailureCase{"BinaryData", "\x01\x02\x03\xFF\n"s, SyntaxError("\x01\x02\x03\xFF", 1)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConversionTest, MissingInputIsReported) {
@@ -217,8 +214,8 @@ TEST_F(ConversionTest, MissingInputIsReported) {
             WriteFile("out", "kept");
         const auto before = FolderContent();
         EXPECT_EQ(Convert(PathOf("missing"), PathOf("out")),
-                  Error("Source File " + PathOf("missing") + " not found !"));
-        EXPECT_EQ(Convert("", PathOf("out")), Error("Source File  not found !"));
+                  FileFailure(Result::SourceNotFound, PathOf("missing")));
+        EXPECT_EQ(Convert("", PathOf("out")), FileFailure(Result::SourceNotFound, ""));
         EXPECT_TRUE(SameFolderContent(FolderContent(), before));
     }
 }
@@ -228,8 +225,7 @@ TEST_F(ConversionTest, UnwritableDestinationIsReported) {
     std::filesystem::create_directory(m_folder / "folder");
     const auto before = FolderContent();
     for (const std::string& output : {PathOf("missing/out"), PathOf("folder"), ""s}) {
-        EXPECT_EQ(Convert(PathOf("in"), output),
-                  Error("Couldn't open Source File " + output + " !"));
+        EXPECT_EQ(Convert(PathOf("in"), output), FileFailure(Result::DestinationNotOpened, output));
     }
     EXPECT_TRUE(SameFolderContent(FolderContent(), before));
 }
@@ -242,7 +238,7 @@ TEST_F(ConversionTest, SameFileOnBothSidesIsRefused) {
         const auto before = FolderContent();
         for (const std::string& output : {PathOf("a"), PathOf("sub/../a")}) {
             EXPECT_EQ(Convert(PathOf("a"), output),
-                      Error("Couldn't open Source File " + output + " !"));
+                      FileFailure(Result::DestinationNotOpened, output));
         }
         EXPECT_TRUE(SameFolderContent(FolderContent(), before));
     }
@@ -251,9 +247,90 @@ TEST_F(ConversionTest, SameFileOnBothSidesIsRefused) {
 TEST_F(ConversionTest, SuccessReplacesExistingDestination) {
     WriteFile("a.txt", "T 1\r\n");
     WriteFile("a.mac", std::string(100000, 'x'));
-    EXPECT_EQ(Convert(PathOf("a.txt"), PathOf("a.mac")), NoMessage);
+    EXPECT_EQ(Convert(PathOf("a.txt"), PathOf("a.mac")), Done(1));
     EXPECT_EQ(ReadFile("a.mac"), MacroFile({0x80000001}));
     EXPECT_EQ(FolderContent().size(), 2u);
+}
+
+// Each outcome's message, exactly as the converter has always shown it. The line of a syntax
+// error is shown up to its first NUL, with every other byte as it is: never a format.
+struct MessageCase {
+    ConversionOutcome outcome;
+    std::string message;
+};
+
+void PrintTo(const MessageCase& messageCase, std::ostream* out) {
+    PrintTo(messageCase.outcome, out);
+}
+
+class MessageOfTest : public ::testing::TestWithParam<MessageCase> {};
+
+TEST_P(MessageOfTest, GivesTheConvertersText) {
+    EXPECT_EQ(std::string(MessageOf(GetParam().outcome)), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, MessageOfTest,
+    ::testing::Values(
+        MessageCase{Done(3), ""}, MessageCase{{.result = Result::Cancelled}, ""},
+        MessageCase{FileFailure(Result::SourceNotFound, "a.mac"), "Source File a.mac not found !"},
+        MessageCase{FileFailure(Result::SourceNotFound, ""), "Source File  not found !"},
+        MessageCase{FileFailure(Result::DestinationNotOpened, "%s.txt"),
+                    "Couldn't open Source File %s.txt !"},
+        MessageCase{IllegalFormat(), "Illegal Macro Format File !"},
+        MessageCase{SyntaxError("P 5 7 9", 3), "Syntax error in line \"P 5 7 9\" !"},
+        MessageCase{SyntaxError("P 5\0junk"s, 1), "Syntax error in line \"P 5\" !"},
+        MessageCase{SyntaxError("\0"s, 1), "Syntax error in line \"\" !"},
+        MessageCase{SyntaxError("%s %n %d", 1), "Syntax error in line \"%s %n %d\" !"},
+        MessageCase{SyntaxError("\x01\x02\x03\xFF", 1),
+                    "Syntax error in line \"\x01\x02\x03\xFF\" !"},
+        MessageCase{SyntaxError(std::string(100000, 'x'), 1),
+                    "Syntax error in line \"" + std::string(100000, 'x') + "\" !"},
+        MessageCase{FileFailure(Result::ReadError, "in.txt", "Input/output error"),
+                    "Couldn't read File in.txt: Input/output error !"},
+        MessageCase{FileFailure(Result::WriteError, "out.mac", "No space left on device"),
+                    "Couldn't write File out.mac: No space left on device !"}));
+
+// The main window the converter shows its boxes on, recording them instead.
+struct ShownMessage {
+    std::string text;
+    std::string caption;
+    UINT type;
+
+    friend bool operator==(const ShownMessage&, const ShownMessage&) = default;
+};
+
+void PrintTo(const ShownMessage& message, std::ostream* out) {
+    *out << '"' << message.text << "\" caption \"" << message.caption << "\" type " << message.type;
+}
+
+class CRecordingWnd : public CWnd {
+public:
+    int MessageBoxA(const char* text, const char* caption, UINT type) override {
+        m_messages.push_back({text, caption ? caption : "(null)", type});
+        return IDOK;
+    }
+
+    std::vector<ShownMessage> m_messages;
+};
+
+// The dialog's converter shows a failure's message in one box on the main window, caption
+// "Error" with the error icon, and a success in none; it replaces the destination as the engine
+// does.
+TEST_F(ConversionTest, ConverterShowsTheOutcomeOnTheMainWindow) {
+    CRecordingWnd window;
+    CWinThread thread;
+    thread.m_pMainWnd = &window;
+    WriteFile("a.txt", "T 1\r\nP 5\r\n");
+    WriteFile("b.txt", "T 1\r\n");
+    CMacroConverter(PathOf("a.txt").c_str(), PathOf("a.mac").c_str()).Convert();
+    const ShownMessage syntaxError{"Syntax error in line \"P 5\" !", "Error", MB_ICONERROR};
+    EXPECT_EQ(window.m_messages, std::vector<ShownMessage>{syntaxError});
+    EXPECT_FALSE(std::filesystem::exists(PathOf("a.mac")));
+    window.m_messages.clear();
+    CMacroConverter(PathOf("b.txt").c_str(), PathOf("b.mac").c_str()).Convert();
+    EXPECT_EQ(window.m_messages, std::vector<ShownMessage>{});
+    EXPECT_EQ(ReadFile("b.mac"), MacroFile({0x80000001}));
 }
 
 } // namespace

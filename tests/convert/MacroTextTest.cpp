@@ -18,7 +18,7 @@ namespace {
 constexpr MacroRecord P57 = 0x01050007;
 
 struct LineCase {
-    std::string line; // as ReadLine gives it: no CR, no LF, NULs kept
+    std::string line; // as the line splitting gives it: no CR, no LF, NULs kept
     std::optional<MacroRecord> record;
 };
 
@@ -201,7 +201,7 @@ TEST(IsNumberTest, DigitsOnlyAndEmptyIsZero) {
     EXPECT_FALSE(IsNumber("\xB9")); // a superscript one in Latin-1 is no digit
 }
 
-// What the general rules make of the first line of `text`: the line as ReadLine gives it (up to
+// What the general rules make of the first line of `text`: the line as splitting gives it (up to
 // the LF, CRs dropped), parsed by ParseLine.
 std::optional<MacroRecord> GeneralRecord(const std::string& text) {
     std::string line = text.substr(0, text.find('\n'));

@@ -46,19 +46,19 @@ TEST_P(SystemErrorTest, ReportsErrorAndKeepsDestination) {
     WriteFile("a.mac", MacroFile(std::vector<std::uint32_t>(1000000, 0x800000FA)));
     for (const auto& [input, output] : {std::pair{"a.txt", "a.mac"}, std::pair{"a.mac", "a.txt"}}) {
         const auto before = FolderContent();
-        std::vector<ShownMessage> messages;
+        ConversionOutcome outcome;
         {
             const SavedSystemCalls saved;
             FaultyCalls::m_nCallsBeforeFault = GetParam().callsBefore;
             FaultyCalls::m_nFaultError = GetParam().error;
             GetParam().makeFail(g_systemCalls);
-            messages = Convert(PathOf(input), PathOf(output));
+            outcome = Convert(PathOf(input), PathOf(output));
         }
         const std::string reason = std::strerror(GetParam().error);
-        EXPECT_EQ(messages,
-                  Error(GetParam().reading
-                            ? "Couldn't read File " + PathOf(input) + ": " + reason + " !"
-                            : "Couldn't write File " + PathOf(output) + ": " + reason + " !"));
+        EXPECT_EQ(outcome,
+                  GetParam().reading
+                      ? FileFailure(ConversionOutcome::Result::ReadError, PathOf(input), reason)
+                      : FileFailure(ConversionOutcome::Result::WriteError, PathOf(output), reason));
         EXPECT_TRUE(SameFolderContent(FolderContent(), before));
     }
 }

@@ -42,13 +42,13 @@ TEST_P(SystemErrorWindowsCalls, ReportsErrorAndKeepsDestination) {
     for (const auto& [input, output] : {std::pair{"a.txt", "a.mac"}, std::pair{"a.mac", "a.txt"}}) {
         const auto before = FolderContent();
         failure.inject(failure.callsBefore, failure.error);
-        const std::vector<ShownMessage> messages = Convert(PathOf(input), PathOf(output));
+        const ConversionOutcome outcome = Convert(PathOf(input), PathOf(output));
         g_systemCalls = s_system;
         const std::string reason(SystemMessage(failure.error));
-        EXPECT_EQ(messages,
-                  Error(failure.reading
-                            ? "Couldn't read File " + PathOf(input) + ": " + reason + " !"
-                            : "Couldn't write File " + PathOf(output) + ": " + reason + " !"));
+        EXPECT_EQ(outcome,
+                  failure.reading
+                      ? FileFailure(ConversionOutcome::Result::ReadError, PathOf(input), reason)
+                      : FileFailure(ConversionOutcome::Result::WriteError, PathOf(output), reason));
         EXPECT_TRUE(SameFolderContent(FolderContent(), before));
     }
 }
@@ -79,7 +79,7 @@ TEST_F(SystemErrorWindowsTest, ADestinationAnotherProgramHoldsIsRefusedAtOnce) {
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
     EXPECT_EQ(Convert(PathOf("a.txt"), PathOf("a.mac")),
-              Error("Couldn't open Source File " + PathOf("a.mac") + " !"));
+              FileFailure(ConversionOutcome::Result::DestinationNotOpened, PathOf("a.mac")));
     CloseHandle(holder);
     EXPECT_TRUE(SameFolderContent(FolderContent(), before));
 }

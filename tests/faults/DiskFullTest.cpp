@@ -1,9 +1,9 @@
 // A destination on a disk too small for the converted file: the user is told which file and why,
 // the old destination stays as it was and no temporary file is left.
-#include "convert/MacroConverter.h"
+#include "convert/MacroConversion.h"
 #include "tests/support/FirstDifference.h"
 #include "tests/support/MacroBuilders.h"
-#include "tests/support/RecordingOwner.h"
+#include "tests/support/Outcomes.h"
 #include "tests/support/SystemCallFaults.h"
 #include "tests/support/TempFolder.h"
 
@@ -59,12 +59,9 @@ TEST_F(DiskFullTest, ReportsTheFileAndTheReasonAndKeepsTheDestination) {
     };
     for (const auto& [source, destination] : conversions) {
         Empty();
-        RecordingOwner owner;
-        CMacroConverter(source.c_str(), destination.c_str()).Convert();
-        const ShownMessage fullDisk{"Couldn't write File " + destination +
-                                        ": No space left on device !",
-                                    "Error", MB_ICONERROR};
-        EXPECT_EQ(owner.TakeMessages(), std::vector<ShownMessage>{fullDisk});
+        EXPECT_EQ(ConvertMacroFile(source.c_str(), destination.c_str()),
+                  FileFailure(ConversionOutcome::Result::WriteError, destination,
+                              "No space left on device"));
     }
     EXPECT_TRUE(FileHolds(m_disk + "/out.txt", oldText));
     EXPECT_TRUE(FileHolds(m_disk + "/out.mac", oldBinary));

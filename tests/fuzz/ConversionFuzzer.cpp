@@ -31,7 +31,7 @@ void CheckBinaryRoundTrip(std::string_view file, const ConversionResult& text) {
 }
 
 // The records are those of the lines up to the first in error, which the message shows as far as
-// its first NUL; a success converts back and forth to the same bytes.
+// its first NUL, with its number; a success converts back and forth to the same bytes.
 void CheckTextRoundTrip(std::string_view text, const ConversionResult& binary) {
     std::vector<MacroRecord> records;
     for (const std::string& line : SplitLines(text)) {
@@ -40,6 +40,7 @@ void CheckTextRoundTrip(std::string_view text, const ConversionResult& binary) {
             const std::string shown(line.c_str());
             FUZZ_CHECK(binary.messages ==
                        std::vector<std::string>{"Syntax error in line \"" + shown + "\" !"});
+            FUZZ_CHECK(binary.outcome.lineNumber == records.size() + 1);
             return;
         }
         records.push_back(record);

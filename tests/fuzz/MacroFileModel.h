@@ -2,7 +2,7 @@
 // extension length N, N bytes, then whole 4-byte records), to hold the converter's readers to.
 #pragma once
 
-#include "convert/MacroRecord.h"
+#include "convert/MacroFormats.h"
 #include "tests/support/MacroBuilders.h"
 
 #include <optional>

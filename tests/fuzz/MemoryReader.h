@@ -1,15 +1,15 @@
-// A CInputBuffer reader over bytes in memory that behaves like a file: it fills every request and
+// An input reader over bytes in memory that behaves like a file: it fills every request and
 // comes up short only at the end. Asking again after a short read is a fault, since a terminal or
 // a pipe would then wait for input that never comes.
 #pragma once
 
 #include "FuzzCheck.h"
-#include "convert/InputBuffer.h"
+#include "convert/InputReader.h"
 
 #include <algorithm>
 #include <string_view>
 
-inline CInputBuffer::Reader MemoryReader(std::string_view bytes) {
+inline InputReader MemoryReader(std::string_view bytes) {
     return [bytes, ended = false](void* buffer, UINT count) mutable {
         FUZZ_CHECK(!ended);
         const std::size_t part = std::min<std::size_t>(count, bytes.size());

@@ -1,11 +1,11 @@
 #include "ScratchConversion.h"
 
 #include "FuzzCheck.h"
-#include "convert/ConversionSizes.h"
-#include "convert/MacroConverter.h"
-#include "tests/support/RecordingOwner.h"
+#include "convert/MacroConversion.h"
+#include "convert/MacroFormats.h"
 #include "tests/support/TempFolder.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -51,24 +51,29 @@ ConversionResult ConvertBytes(std::string_view input) {
     // Neither form can produce these bytes: text starts with a keyword, binary with the signature.
     static constexpr std::string_view oldContent = "the destination as it was\n";
     static const TempFolder scratch(ScratchBase());
-    static RecordingOwner owner;
     const std::string source = scratch / "source"; // the 8-bit path the converter takes
     const std::string destination = scratch / "destination";
     WriteFile(source, input);
     WriteFile(destination, oldContent);
 
-    g_conversionSizes = SizesFor(input);
-    CMacroConverter(source.c_str(), destination.c_str()).Convert();
+    const ConversionOutcome outcome =
+        ConvertMacroFile(source.c_str(), destination.c_str(), SizesFor(input));
 
     ConversionResult result;
-    for (const ShownMessage& message : owner.TakeMessages()) {
-        FUZZ_CHECK(message.caption == "Error" && message.type == MB_ICONERROR);
-        result.messages.push_back(message.text);
-    }
+    const CString message = MessageOf(outcome);
+    if (!message.IsEmpty())
+        result.messages.emplace_back(message, message.GetLength());
     result.output = ReadFile(destination);
     result.bWritten = result.output != oldContent;
-    // Success is silent; a failure shows one box and keeps the destination.
+    // Success replaces the destination and shows nothing; a failure shows its message and keeps it.
+    FUZZ_CHECK(result.bWritten == outcome.Succeeded());
     FUZZ_CHECK(result.messages.size() == (result.bWritten ? 0 : 1));
+    if (outcome.Succeeded() && input.starts_with(MacroSignature))
+        FUZZ_CHECK(std::count(result.output.begin(), result.output.end(), '\n') ==
+                   static_cast<std::ptrdiff_t>(outcome.records));
+    if (outcome.Succeeded() && !input.starts_with(MacroSignature))
+        FUZZ_CHECK(result.output.size() == MacroHeaderLength + outcome.records * MacroRecordBytes);
+    result.outcome = outcome;
     const auto files = std::distance(std::filesystem::directory_iterator(scratch.Path()),
                                      std::filesystem::directory_iterator());
     FUZZ_CHECK(files == 2);

@@ -1,19 +1,22 @@
-// Whole conversions by the real CMacroConverter on files in a private folder in memory (under
-// /dev/shm when the machine has it), owned by a main window that records its message boxes.
+// Whole conversions by the real engine on files in a private folder in memory (under /dev/shm
+// when the machine has it), with the messages they would show.
 #pragma once
+
+#include "convert/ConversionOutcome.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 struct ConversionResult {
-    std::vector<std::string> messages; // the texts of the boxes shown, in order
+    std::vector<std::string> messages; // the text a failure shows; none for a success
     bool bWritten = false;             // the conversion succeeded and replaced the destination
     std::string output;                // the destination's bytes afterwards
+    ConversionOutcome outcome;
 };
 
 // Converts `input` into a destination that holds older content, in buffers and blocks as small
-// as a few bytes. Checks on the way that a
-// success shows no box and a failure exactly one, with the error caption and icon, and leaves
-// the destination exactly as it was, and that no temporary file is left in the folder.
+// as a few bytes. Checks on the way that a success replaces the destination and a failure leaves
+// it exactly as it was, that the records counted are those written, and that no temporary file is
+// left in the folder.
 ConversionResult ConvertBytes(std::string_view input);

@@ -1,11 +1,13 @@
-// The text reader: lines split from the input through blocks of a few bytes, then each line cut
-// into tokens and parsed. The first input byte chooses the block size, so that block edges fall
-// inside lines, CR LF pairs and tokens. The reader of the written form, which takes lines where
-// they stand, must take exactly what the general rules give for the same lines.
+// The text reader: the input read through the pipeline in blocks of a few bytes, split into lines,
+// each line cut into tokens and parsed. The first input byte chooses the block size, so that block
+// edges fall inside lines, CR LF pairs and tokens, and lines run longer than blocks. The records
+// and the faulty line must be those the plain rules give line by line, and the reader of the
+// written form, which takes lines where they stand, must take exactly what they give.
 
 #include "FuzzCheck.h"
 #include "MemoryReader.h"
 #include "TextLines.h"
+#include "convert/MacroFormats.h"
 #include "convert/MacroText.h"
 
 #include <algorithm>
@@ -109,20 +111,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t capacity = 1 + data[0] % 32;
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
     CheckWrittenLines(text);
-    CInputBuffer input(MemoryReader(text), capacity);
 
-    // The converter looks at the signature before it reads the first line.
-    FUZZ_CHECK(input.Peek(12) == text.substr(0, std::min<std::size_t>(12, capacity)));
-
-    const std::vector<std::string> expected = SplitLines(text);
-    std::size_t count = 0;
-    CString line;
-    while (const std::size_t length = input.ReadLine(line)) {
-        FUZZ_CHECK(count < expected.size());
-        FUZZ_CHECK(std::string_view(line, length) == expected[count]);
-        CheckLine(expected[count]);
-        ++count;
+    std::string expectedRecords, faultyLine;
+    for (const std::string& line : SplitLines(text)) {
+        CheckLine(line);
+        MacroRecord record;
+        if (!faultyLine.empty())
+            continue;
+        if (!ParseLine(line.c_str(), record)) {
+            faultyLine = line;
+            continue;
+        }
+        unsigned char bytes[4];
+        StoreLittleEndian(record, bytes);
+        expectedRecords.append(reinterpret_cast<const char*>(bytes), 4);
     }
-    FUZZ_CHECK(count == expected.size());
+
+    ConversionSizes sizes;
+    sizes.slots = 1 + data[0] / 32 % 4;
+    sizes.workers = data[0] / 128;
+    std::string records;
+    CConversionPipeline pipeline(LinesToRecords(capacity), sizes, MemoryReader(text),
+                                 [&](const void* bytes, UINT count) {
+                                     records.append(static_cast<const char*>(bytes), count);
+                                 });
+    const bool failed = pipeline.Run({}, false) == CConversionPipeline::End::Failed;
+    FUZZ_CHECK(records == expectedRecords);
+    FUZZ_CHECK(pipeline.Records() * MacroRecordBytes == records.size());
+    FUZZ_CHECK(failed == !faultyLine.empty());
+    FUZZ_CHECK(std::string_view(pipeline.FaultyLine(), pipeline.FaultyLine().GetLength()) ==
+               faultyLine);
     return 0;
 }

@@ -2,7 +2,7 @@
 // binary form byte by byte from the layout, the text form by the written lines' plain rule.
 #pragma once
 
-#include "convert/MacroRecord.h"
+#include "convert/MacroFormats.h"
 
 #include <cstddef>
 #include <string>

@@ -1,0 +1,10 @@
+// InputReader: how a conversion reads its input. It fills `buffer` with up to `count` bytes and
+// returns how many: fewer only at the end, after which it is not asked again (a terminal or a pipe
+// would wait for input that never comes). It raises what the file raises (CFileException).
+#pragma once
+
+#include "frame/Types.h"
+
+#include <functional>
+
+using InputReader = std::function<UINT(void* buffer, UINT count)>;
