@@ -3,10 +3,26 @@
 #include "frame/ByteCount.h"
 #include "res/resource.h"
 
+#include <cstring>
+
 namespace {
 // Often enough for the bar to move smoothly, seldom enough to cost nothing.
 constexpr UINT refreshTimer = 1;
 constexpr UINT refreshMilliseconds = 100;
+
+#ifdef _WIN32
+constexpr const char* pathSeparators = "/\\:";
+#else
+constexpr const char* pathSeparators = "/";
+#endif
+
+const char* FileNameOf(const char* path) {
+    const char* name = path;
+    for (const char* at = path; *at; ++at)
+        if (std::strchr(pathSeparators, *at))
+            name = at + 1;
+    return name;
+}
 
 CString AmountText(const TaskProgress& progress) {
     CString text = ByteCountText(progress.done);
@@ -21,12 +37,12 @@ BEGIN_MESSAGE_MAP(CProgressDialog, CDialog)
 ON_WM_TIMER()
 END_MESSAGE_MAP()
 
-CProgressDialog::CProgressDialog(CTaskWorker& worker, const char* itemName, CWnd* parent)
-    : CDialog(IDD_PROGRESS, parent), m_worker(worker), m_strItemName(itemName) {}
+CProgressDialog::CProgressDialog(CTaskWorker& worker, const char* filePath, CWnd* parent)
+    : CDialog(IDD_PROGRESS, parent), m_worker(worker), m_strFileName(FileNameOf(filePath)) {}
 
 BOOL CProgressDialog::OnInitDialog() {
     CDialog::OnInitDialog();
-    SetDlgItemTextA(IDC_PROGRESS_ITEM, m_strItemName);
+    SetDlgItemTextA(IDC_PROGRESS_ITEM, m_strFileName);
     ShowProgress();
     SetTimer(refreshTimer, refreshMilliseconds);
     return TRUE;

@@ -1,5 +1,5 @@
 // CProgressDialog: the small modal window that a dialog shows over itself while a long task runs
-// (template IDD_PROGRESS): the name of what the task works on, a bar and the amount done, and
+// (template IDD_PROGRESS): the name of the file the task works on, a bar and the amount done, and
 // Cancel. Cancel, Esc and the close box ask the task to stop; the window stays, repainting, until
 // the task has ended, so that what the task leaves is settled once the window has gone.
 #pragma once
@@ -9,7 +9,7 @@
 
 class CProgressDialog : public CDialog {
 public:
-    CProgressDialog(CTaskWorker& worker, const char* itemName, CWnd* parent);
+    CProgressDialog(CTaskWorker& worker, const char* filePath, CWnd* parent);
 
 protected:
     BOOL OnInitDialog() override;
@@ -20,7 +20,7 @@ private:
     void ShowProgress();
 
     CTaskWorker& m_worker;
-    CString m_strItemName;
+    CString m_strFileName;   // without its folders
     BOOL m_bMarquee = FALSE; // while the task's total is not known
 
     DECLARE_MESSAGE_MAP()

@@ -15,11 +15,11 @@ public:
     // name when null), with the buttons and icon of `type`; returns the button that closed it.
     virtual int MessageBoxA(const char* text, const char* caption = nullptr, UINT type = MB_OK) = 0;
 
-    // Runs `task` to its end. `itemName` names what it works on (a file's name) where its
-    // progress is shown. A dialog runs it on a thread of its own while the dialog goes on
+    // Runs `task` to its end; `filePath` names the file it works on, whose name its progress
+    // shows. A dialog runs it on a thread of its own while the dialog goes on
     // repainting, and shows its progress and a Cancel button once it has run for about half a
     // second (CDialog). Here, with no window to show anything in, it simply runs, uncancelled.
-    virtual void RunWithProgress([[maybe_unused]] const char* itemName, const ProgressTask& task) {
+    virtual void RunWithProgress([[maybe_unused]] const char* filePath, const ProgressTask& task) {
         task([](const TaskProgress&) { return TRUE; });
     }
 };
