@@ -142,3 +142,7 @@ void RunningProgram::DropFile(int id, const std::string& path) const {
     RunProbe("DropFileOnDialog",
              std::to_string(centre.x) + " " + std::to_string(centre.y) + " " + path);
 }
+
+BOOL RunningProgram::GateReads(const std::string& gate) const {
+    return RunProbe("GateReads", gate) == "gated";
+}

@@ -43,6 +43,9 @@ public:
     // Drops the file `path` on the middle of control `id`, as the shell does, and waits until
     // the dialog has taken it.
     void DropFile(int id, const std::string& path) const;
+    // Makes every file read of the program wait at the semaphore named `gate` first; FALSE when
+    // the program's reads could not be found.
+    BOOL GateReads(const std::string& gate) const;
 
     static std::string WindowText(HWND window);
     static std::string ClassName(HWND window);
