@@ -13,9 +13,11 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -71,6 +73,13 @@ protected:
     }
 };
 
+bool IsShown(const QString& title) {
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->windowTitle() == title)
+            return true;
+    return false;
+}
+
 // What a screen reader hears as a control's name.
 QString AccessibleName(QWidget* widget) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
@@ -102,6 +111,9 @@ public:
     void Feed() {
         static const std::string lines = TextLines(1000);
         [[maybe_unused]] const ssize_t taken = ::write(m_ends[1], lines.data(), lines.size());
+    }
+    void Feed(const std::string& bytes) {
+        EXPECT_EQ(::write(m_ends[1], bytes.data(), bytes.size()), ssize_t(bytes.size()));
     }
     // The reader meets the end of the input.
     void End() {
@@ -282,4 +294,36 @@ TEST_F(ProgressWindowTest, AShortConversionShowsNoWindow) {
         dialog->done(IDCANCEL);
     });
     EXPECT_EQ(ReadFile("short.mac").size(), 16u + 4 * 4);
+}
+
+// A long conversion that fails shows its message as a short one does: once the progress window
+// has gone, in a box over the dialog, on the dialog's own thread.
+TEST_F(ProgressWindowTest, AFailureShowsItsMessageOverTheDialogOnceTheWindowHasGone) {
+    FedPipe source;
+    WriteFile("kept.mac", precious);
+    QString message;
+    QWidget* owner = nullptr;
+    RunProgram("vantrel", [&](QDialog* dialog) {
+        Control<QLineEdit>(dialog, IDC_SOURCE)->setText(QString::fromStdString(source.Name()));
+        Control<QLineEdit>(dialog, IDC_DESTINATION)
+            ->setText(QString::fromStdString(PathOf("kept.mac")));
+        WhenModalTitled(progressTitle, [&](QWidget*) {
+            WhenModal([](QWidget* widget) { return qobject_cast<QMessageBox*>(widget); },
+                      [&](QWidget* widget) {
+                          auto* box = qobject_cast<QMessageBox*>(widget);
+                          message = box->text();
+                          owner = box->parentWidget();
+                          EXPECT_EQ(QThread::currentThread(), qApp->thread());
+                          EXPECT_FALSE(IsShown(progressTitle)) << "the window has gone";
+                          box->button(QMessageBox::Ok)->click();
+                      });
+            source.Feed("P 5 7\r\nX 1 2\r\n");
+            source.End();
+        });
+        Control<QPushButton>(dialog, IDC_SOURCE_TO_DEST)->click();
+        EXPECT_EQ(owner, dialog);
+        dialog->done(IDCANCEL);
+    });
+    EXPECT_EQ(message, QStringLiteral("Syntax error in line \"X 1 2\" !"));
+    EXPECT_TRUE(ReadFile("kept.mac") == precious) << "the destination has changed";
 }
