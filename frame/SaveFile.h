@@ -11,21 +11,28 @@
 //
 // The destination keeps what it carries besides its bytes: a symbolic link keeps pointing where
 // it did, at the new content; a replaced file keeps its owner and group, permission bits,
-// access-list entries and extended attributes. A new file gets the rights that the system gives
-// any program's new file there (the umask, or the folder's default access list).
+// access-list entries, extended attributes, capabilities and inode flags. A new file gets the
+// rights that the system gives any program's new file there (the umask, or the folder's default
+// access list).
 //
-// On POSIX the temporary file lies beside the destination, unnamed until Commit gives it the
-// destination's name (a new file) or links it under a hidden name and renames that over the
-// destination, so even a killed program leaves no file, but for a kill between those two calls
-// (where the file system has no unnamed files, the temporary file is named, with an
-// unpredictable hidden name). SIGINT, SIGTERM, SIGHUP and SIGXFSZ remove a named temporary
-// file, from whatever thread they arrive, and then end the program as they would have.
+// On POSIX Open opens the destination's folder and the destination once, and every later step
+// works on those descriptors (frame/posix/Destination.h), so a name that another user swaps
+// meanwhile cannot turn the save onto another file; the file is locked against other writers
+// that lock it (a second save of it in place among them) from Open to the end. The temporary
+// file lies beside the destination, unnamed until Commit gives it the destination's name (a new
+// file) or links it under a hidden name and renames that over the destination, so even a killed
+// program leaves no file, but for a kill between those two calls (where the file system has no
+// unnamed files, the temporary file is named, with an unpredictable hidden name). SIGINT,
+// SIGTERM, SIGHUP and SIGXFSZ remove a named temporary file, from whatever thread they arrive,
+// and then end the program as they would have. The rights that a write clears (set-user and
+// set-group bits, capabilities) are given just before the rename, after the last write.
 // Where a replacement would still lose something (the destination has other hard links, its
-// folder may not be written, or its owner, access list or attributes may not be given to a new
-// file) the destination is opened at Open and the output is completed in the temporary folder;
-// Commit then reserves the new size on the destination, writes the bytes over it from the start,
-// cuts it to the new length and syncs it, with those signals held back until it is done. Only a
-// SIGKILL, a power loss or a device error inside that copy can leave a mixed file.
+// folder may not be written, or its owner, access list, attributes or flags may not be given to
+// a new file) the output is completed in the temporary folder (beside the destination where the
+// file system shares blocks between files) and Commit writes it over the destination
+// (frame/posix/WriteOver.h), its old bytes kept meanwhile and put back on a failure, with those
+// signals held back until it is done. Only a SIGKILL or a power loss inside that copy can leave
+// a mixed file. Errors of a temporary folder other than the destination's own name it.
 //
 // On Windows Open holds the destination against other writers, and against anyone who would keep
 // it from being replaced, so a file that another program holds is refused before any work, and
@@ -53,6 +60,10 @@
 
 #include <memory>
 
+#ifndef _WIN32
+struct Destination; // frame/posix/Destination.h
+#endif
+
 class CSaveFile : public CFile {
 public:
     CSaveFile() = default;
@@ -61,7 +72,8 @@ public:
     BOOL Open(const char* destination, CFileException* error = nullptr);
 #ifndef _WIN32
     // As CFile's, and it also starts the disk writing each completed stretch of the output, so
-    // that Commit's sync has little left to wait for.
+    // that Commit's sync has little left to wait for. A temporary folder that took no file, or
+    // whose disk is full, is named in the reason it raises.
     void Write(const void* buffer, UINT count);
 #endif
     void Commit();
@@ -69,6 +81,8 @@ public:
 private:
     void Discard();
 #ifndef _WIN32
+    int OpenStream(const Destination& found);
+    int OpenOutput(Destination& found);
     void OpenInPlace();
     CString TemporaryFolderReason(const CString& reason) const;
 #endif
@@ -76,8 +90,8 @@ private:
     CString m_strTempPath;   // the temporary file's name while it has one
     CString m_strTargetPath; // the file replaced: the destination with its links followed;
                              // empty when writing straight through, and once committed
-    // The destination, held while it is written in place; on Windows held against other
-    // writers from Open to Commit in every case.
+    // The destination, held while it is written in place; held from Open to Commit in every
+    // case, on Windows against other writers, on POSIX with a lock.
     std::intptr_t m_hTarget = hFileNull;
 #ifdef _WIN32
     std::intptr_t m_hFolder = hFileNull; // the folder the replacement goes into

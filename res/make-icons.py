@@ -2,8 +2,9 @@
 """Draws Vantrel's icon, a key cap carrying two arrows (one conversion each way), in the standard
 16-colour palette: res/icons/vantrel-<size>.png for the hicolor sizes, the same shapes as
 res/icons/vantrel.svg for any other size, and res/vantrel.ico with the 32x32 and 16x16 4-bit
-images that Windows uses. The outputs are committed; run this only
-after changing the artwork."""
+images that Windows uses. The macro file's icon is a page with a folded corner carrying the same
+key cap: res/icons/application-x-zyltools-macro-<size>.png and .svg, the name the desktop looks
+up for the type. The outputs are committed; run this only after changing the artwork."""
 
 import functools
 import struct
@@ -44,6 +45,27 @@ HAND_PLACED_16 = [
     ".KGGGGGGGGGGGGK.",
     "..KKKKKKKKKKKK..",
 ]
+
+# The macro file's page at 16x16, placed by hand as the key cap is.
+HAND_PLACED_DOCUMENT_16 = [
+    "..KKKKKKKKK.....",
+    "..KWWWWWWWKK....",
+    "..KWWWWWWWKSK...",
+    "..KWWWWWWWKKKK..",
+    "..KWWWWWWWWWWK..",
+    "..KWKKKKKKKKWK..",
+    "..KWKSSSSNSKWK..",
+    "..KWKNNNNNNKWK..",
+    "..KWKSSSSNSKWK..",
+    "..KWKSTSSSSKWK..",
+    "..KWKTTTTTTKWK..",
+    "..KWKSTSSSSKWK..",
+    "..KWKGGGGGGKWK..",
+    "..KWKKKKKKKKWK..",
+    "..KWWWWWWWWWWK..",
+    "..KKKKKKKKKKKK..",
+]
+MIME_ICON = "application-x-zyltools-macro"
 
 
 @functools.lru_cache
@@ -114,15 +136,96 @@ def colour_at(x, y, size):
     return SILVER
 
 
+@functools.lru_cache
+def page(size):
+    """The macro file's page in a square of side `size`: (left, top, right, bottom) of the sheet,
+    the side of its folded corner, the outline width, and the key cap's square (left, top, side)
+    on it."""
+    left, top, right, bottom = size * 0.14, size * 0.03, size * 0.86, size * 0.97
+    cap = size * 0.6
+    return {"sheet": (left, top, right, bottom), "fold": size * 0.22,
+            "line": max(1.0, size / 24), "cap": ((size - cap) / 2, size * 0.33, cap)}
+
+
+def document_colour_at(x, y, size):
+    """The macro file icon's colour at a point of a square of side `size` pixels."""
+    art = page(size)
+    left, top, right, bottom = art["sheet"]
+    fold, line = art["fold"], art["line"]
+    if not (left <= x < right and top <= y < bottom):
+        return TRANSPARENT
+    # Along the fold's diagonal from (right - fold, top) to (right, top + fold).
+    beyond_fold = (x - (right - fold)) - (y - top)
+    if beyond_fold > 0:
+        return TRANSPARENT
+    cap_left, cap_top, cap = art["cap"]
+    if cap_left <= x < cap_left + cap and cap_top <= y < cap_top + cap:
+        colour = colour_at(x - cap_left, y - cap_top, cap)
+        if colour is not TRANSPARENT:
+            return colour
+    on_edge = min(x - left, right - x, y - top, bottom - y) < line
+    if on_edge or beyond_fold > -line * 1.4:
+        return BLACK
+    # The folded-over flap, outlined where it meets the sheet.
+    if x >= right - fold and y <= top + fold:
+        inner = min(x - (right - fold), (top + fold) - y)
+        return BLACK if inner < line else SILVER
+    return WHITE
+
+
 def svg(size):
     """The same shapes as scalable vector graphics, drawn on a square of side `size`."""
+    return svg_document(size, key_cap_svg(size))
+
+
+def svg_document(size, elements):
+    return "\n".join([
+        '<?xml version="1.0" encoding="UTF-8"?>',
+        f'<svg xmlns="http://www.w3.org/2000/svg" width="{size}" height="{size}" '
+        f'viewBox="0 0 {size} {size}">',
+        *("  " + element for element in elements),
+        "</svg>",
+        "",
+    ])
+
+
+def number(value):
+    return f"{value:.2f}".rstrip("0").rstrip(".")
+
+
+def colour(rgb):
+    return "#%02x%02x%02x" % rgb
+
+
+def mime_svg(size):
+    """The macro file icon as scalable vector graphics: the page, then the key cap on it."""
+    art = page(size)
+    left, top, right, bottom = art["sheet"]
+    fold, line = art["fold"], art["line"]
+    inset = line / 2
+    sheet = [(left + inset, top + inset), (right - fold, top + inset),
+             (right - inset, top + fold), (right - inset, bottom - inset),
+             (left + inset, bottom - inset)]
+    flap = [(right - fold, top + inset), (right - fold, top + fold), (right - inset, top + fold)]
+
+    def polygon(points, fill):
+        text = " ".join(f"{number(x)},{number(y)}" for x, y in points)
+        return (f'<polygon points="{text}" fill="{fill}" stroke="{colour(BLACK)}" '
+                f'stroke-width="{number(line)}" stroke-linejoin="round"/>')
+
+    cap_left, cap_top, cap = art["cap"]
+    return svg_document(size, [
+        polygon(sheet, colour(WHITE)),
+        polygon(flap, colour(SILVER)),
+        f'<g transform="translate({number(cap_left)} {number(cap_top)})">',
+        *("  " + element for element in key_cap_svg(cap, "cap-face")),
+        "</g>",
+    ])
+
+
+def key_cap_svg(size, clip="face"):
+    """The key cap's elements on a square of side `size`."""
     art = shapes(size)
-
-    def number(value):
-        return f"{value:.2f}".rstrip("0").rstrip(".")
-
-    def colour(rgb):
-        return "#%02x%02x%02x" % rgb
 
     def rect(shape, fill, extra=""):
         left, top, right, bottom, radius = shape
@@ -135,33 +238,28 @@ def svg(size):
 
     face = art["face"]
     band = (face[0], face[1], face[2] - face[4], face[1] + art["highlight"], 0)
-    return "\n".join([
-        '<?xml version="1.0" encoding="UTF-8"?>',
-        f'<svg xmlns="http://www.w3.org/2000/svg" width="{size}" height="{size}" '
-        f'viewBox="0 0 {size} {size}">',
-        '  <clipPath id="face">' + rect(face, "none") + "</clipPath>",
-        "  " + rect(art["outline"], colour(BLACK)),
-        "  " + rect(art["side"], colour(GRAY)),
-        "  " + rect(face, colour(SILVER)),
-        "  " + rect(band, colour(WHITE), ' clip-path="url(#face)"'),
-        "  " + arrow(art["forward"], colour(NAVY)),
-        "  " + arrow(art["backward"], colour(TEAL)),
-        "</svg>",
-        "",
-    ])
+    return [
+        f'<clipPath id="{clip}">' + rect(face, "none") + "</clipPath>",
+        rect(art["outline"], colour(BLACK)),
+        rect(art["side"], colour(GRAY)),
+        rect(face, colour(SILVER)),
+        rect(band, colour(WHITE), f' clip-path="url(#{clip})"'),
+        arrow(art["forward"], colour(NAVY)),
+        arrow(art["backward"], colour(TEAL)),
+    ]
 
 
 def nearest(colour):
     return min(range(16), key=lambda i: sum((a - b) ** 2 for a, b in zip(PALETTE[i], colour)))
 
 
-def render(size):
+def render(size, colour_of=colour_at, hand_placed_16=HAND_PLACED_16):
     """Rows of palette indices, None for transparent pixels."""
     if size == 16:
         letters = {".": None, "K": BLACK, "G": GRAY, "S": SILVER, "W": WHITE, "N": NAVY,
                    "T": TEAL}
         return [[None if letters[c] is None else PALETTE.index(letters[c]) for c in row]
-                for row in HAND_PLACED_16]
+                for row in hand_placed_16]
     rows = []
     for row in range(size):
         pixels = []
@@ -169,11 +267,11 @@ def render(size):
             opaque, total = 0, [0, 0, 0]
             for sy in range(SAMPLES):
                 for sx in range(SAMPLES):
-                    colour = colour_at(column + (sx + 0.5) / SAMPLES, row + (sy + 0.5) / SAMPLES,
+                    sample = colour_of(column + (sx + 0.5) / SAMPLES, row + (sy + 0.5) / SAMPLES,
                                        size)
-                    if colour is not TRANSPARENT:
+                    if sample is not TRANSPARENT:
                         opaque += 1
-                        total = [t + c for t, c in zip(total, colour)]
+                        total = [t + c for t, c in zip(total, sample)]
             if opaque * 2 < SAMPLES * SAMPLES:
                 pixels.append(None)
             else:
@@ -235,6 +333,10 @@ def main():
         (here / "icons" / f"vantrel-{size}.png").write_bytes(png(rendered[size]))
     (here / "icons" / "vantrel.svg").write_text(svg(SVG_SIZE))
     (here / "vantrel.ico").write_bytes(ico([(size, ico_image(rendered[size])) for size in ICO_SIZES]))
+    for size in PNG_SIZES:
+        rows = render(size, document_colour_at, HAND_PLACED_DOCUMENT_16)
+        (here / "icons" / f"{MIME_ICON}-{size}.png").write_bytes(png(rows))
+    (here / "icons" / f"{MIME_ICON}.svg").write_text(mime_svg(SVG_SIZE))
 
 
 if __name__ == "__main__":

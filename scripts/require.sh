@@ -14,9 +14,10 @@ declare -A packages=(
     [clang]="clang"
     [format]="clang-format"
     [fuzz]="clang libclang-rt-14-dev"
-    # CPack's Debian package (dpkg-shlibdeps finds its dependencies among the binaries that
-    # file picks out), lintian, the Windows zip and installer, and unzip for their check
-    [package]="dpkg-dev file lintian nsis zip unzip"
+    # the Debian package built from debian/ by dpkg-buildpackage with debhelper, lintian and
+    # hardening-check (devscripts) that check it, the Windows zip and installer, and unzip for
+    # their check
+    [package]="dpkg-dev debhelper fakeroot lintian devscripts nsis zip unzip"
     # setfacl and setfattr, with which the tests give files access lists and attributes
     [attributes]="acl attr"
     # the save file's tests: a copy-on-write file system made on a loop device (mkfs.btrfs), and
@@ -30,6 +31,12 @@ declare -A packages=(
     # that desktops give Qt programs, and the X tools that wait for the window manager (xprop)
     # and type as a user does (xdotool)
     [gtk]="xvfb openbox x11-utils qt6-gtk-platformtheme xdotool"
+    # the dialog on a Wayland compositor: weston, on its own X11 backend on a virtual display,
+    # and Qt's Wayland platform
+    [wayland]="weston qt6-wayland xvfb xdotool x11-utils"
+    # the screen reader itself, speaking through speech-dispatcher into its dummy output, and
+    # xdotool that types as its user does
+    [orca]="orca speech-dispatcher xvfb dbus-daemon at-spi2-core xdotool"
 )
 # need -> the foreign architecture its packages come from
 declare -A architectures=(

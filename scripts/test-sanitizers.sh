@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # What the whole suite needs but gtk: the desktop tests on an X display run natively only (below).
-scripts/require.sh build qt desktop a11y attributes savefile
+scripts/require.sh build qt desktop a11y attributes savefile wayland orca
 build_dir=build-sanitizers
 flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all"
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_WERROR=ON \

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the formatting, builds everything and runs every test, as CI does: natively with GCC and
-# again with clang++, under Wine, the packages, each fuzz target briefly (a minute in all;
-# scripts/fuzz.sh SECONDS runs them longer), then the whole suite again under the sanitizers.
+# again with clang++, under Wine, the packages (and two more builds of them that must give the
+# same bytes), each fuzz target briefly (a minute in all; scripts/fuzz.sh SECONDS runs them
+# longer), then the whole suite again under the sanitizers.
 # Usage: scripts/test.sh [--quick]
 #   --quick   the edit-build-test loop: the formatting, the native GCC build and its tests,
 #             without the slow ones (label "slow": the fault tests of tests/faults).
@@ -28,8 +29,8 @@ scripts/build.sh
 # The desktop's tools check the installed files; the accessibility test reads the program as a
 # screen reader does; the file tests give files access lists, attributes and capabilities and
 # make a copy-on-write file system; the desktop tests bring their own X display, window manager
-# and GTK file chooser.
-scripts/require.sh desktop a11y attributes gtk savefile
+# and GTK file chooser; the Wayland test its weston; the screen-reader test Orca.
+scripts/require.sh desktop a11y attributes gtk savefile wayland orca
 if $quick; then
     native_tests "$build_dir" --label-exclude slow
     echo "test.sh --quick: native tests only, the slow fault tests left out; scripts/test.sh" \
@@ -43,5 +44,6 @@ native_tests build-clang
 scripts/test-windows.sh
 scripts/package.sh
 tests/package/check-packages.sh
+tests/package/check-reproducible.sh
 scripts/fuzz.sh 60
 scripts/test-sanitizers.sh

@@ -15,11 +15,14 @@ std::string SelfPath(int descriptor) {
     return "/proc/self/fd/" + std::to_string(descriptor);
 }
 
-// The path that the kernel gives what `descriptor` holds.
+// The path that the kernel gives what `descriptor` holds; empty with errno set where it has none
+// to give.
 std::string KernelPath(int descriptor) {
     char path[PATH_MAX];
     const ssize_t length =
         g_systemCalls.readlinkat(AT_FDCWD, SelfPath(descriptor).c_str(), path, sizeof path);
+    if (length >= PATH_MAX)
+        errno = ENAMETOOLONG;
     return length > 0 && length < PATH_MAX ? std::string(path, static_cast<size_t>(length)) : "";
 }
 
@@ -83,7 +86,7 @@ int Destination::Find(int base, const std::string& path, int links) {
         return errno;
     folder.path = KernelPath(folder.descriptor);
     if (folder.path.empty())
-        return errno ? errno : ENAMETOOLONG;
+        return errno;
     file =
         g_systemCalls.openat(folder.descriptor, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC, 0);
     if (file < 0)
@@ -92,7 +95,12 @@ int Destination::Find(int base, const std::string& path, int links) {
         return errno;
     if (!S_ISLNK(status.st_mode))
         return S_ISDIR(status.st_mode) ? EISDIR : 0;
+    return Follow(links);
+}
 
+// The kernel follows the link held as `file`, to the end of its chain; only a link that points
+// nowhere is read.
+int Destination::Follow(int links) {
     if (!MayFollow(status, folderStatus))
         return EACCES;
     if (++links > maxLinks)
@@ -118,8 +126,10 @@ int Destination::Find(int base, const std::string& path, int links) {
     const std::string where = KernelPath(followed);
     const bool stat = g_systemCalls.fstat(followed, &found) == 0;
     ::close(followed);
-    if (!stat || where.empty())
-        return errno ? errno : ENAMETOOLONG;
+    if (!stat)
+        return errno;
+    if (where.empty())
+        return errno;
     // The link must still be there, so that the file found is the one it names.
     struct stat now;
     if (g_systemCalls.fstatat(folder.descriptor, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||

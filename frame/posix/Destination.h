@@ -33,6 +33,7 @@ struct Destination {
 
 private:
     int Find(int base, const std::string& path, int links);
+    int Follow(int links);
     void Close();
 };
 

@@ -93,11 +93,13 @@ void SyncFolder(const OpenFolder& folder) {
     ::close(descriptor);
 }
 
-CString Reason(const WriteOverResult& result) {
-    CString reason = std::strerror(result.reason);
-    if (result.unsynced)
-        reason += "; it holds the new content, which may not have reached the disk";
-    else if (result.changed)
+// The system's reason, and what a destination written in place holds when that is not its old
+// bytes.
+CString Reason(int error, WriteOverResult::Holding holding, const char* newBytes) {
+    CString reason = std::strerror(error);
+    if (holding == WriteOverResult::newBytes)
+        reason += newBytes;
+    else if (holding == WriteOverResult::mixedBytes)
         reason += "; it could not be put back as it was";
     return reason;
 }
@@ -139,35 +141,42 @@ BOOL CSaveFile::Open(const char* destination, CFileException* error) {
         return CFile::Open(destination, modeWrite, error);
 
     m_strFileName = destination;
-    auto refuse = [&](int why) {
-        Discard();
-        if (error)
-            *error = CFileException(CFileException::writing, destination, std::strerror(why));
-        return FALSE;
-    };
     Destination found;
-    if (const int reason = found.Find(destination))
-        return refuse(reason);
-    const bool exists = found.file >= 0;
-    if (exists && !S_ISREG(found.status.st_mode)) {
-        // A pipe or a device: written straight through, opened without blocking.
-        const int stream = Reopen(found.file, O_WRONLY | O_NONBLOCK | O_NOCTTY);
-        if (stream < 0)
-            return refuse(errno);
-        ::fcntl(stream, F_SETFL, ::fcntl(stream, F_GETFL) & ~O_NONBLOCK);
-        m_hFile = stream;
+    int reason = found.Find(destination);
+    if (reason == 0)
+        reason = found.file >= 0 && !S_ISREG(found.status.st_mode) ? OpenStream(found)
+                                                                   : OpenOutput(found);
+    if (reason == 0)
         return TRUE;
-    }
+    Discard();
+    if (error)
+        *error = CFileException(CFileException::writing, destination, std::strerror(reason));
+    return FALSE;
+}
+
+// A pipe or a device: written straight through, opened without blocking.
+int CSaveFile::OpenStream(const Destination& found) {
+    const int stream = Reopen(found.file, O_WRONLY | O_NONBLOCK | O_NOCTTY);
+    if (stream < 0)
+        return errno;
+    ::fcntl(stream, F_SETFL, ::fcntl(stream, F_GETFL) & ~O_NONBLOCK);
+    m_hFile = stream;
+    return 0;
+}
+
+// A regular file or none yet: held, and the temporary file that takes the output opened.
+int CSaveFile::OpenOutput(Destination& found) {
+    const bool exists = found.file >= 0;
     bool inPlace = false;
     if (exists) {
         if (!IsWritable(found))
-            return refuse(errno);
+            return errno;
         if (OpenFileTable::Contains(found.status))
-            return refuse(EBUSY);
+            return EBUSY;
         inPlace = MustWriteInPlace(found);
         m_hTarget = Hold(found.file, inPlace);
         if (m_hTarget == hFileNull)
-            return refuse(errno);
+            return errno;
     }
 
     SignalCleanup::Watch();
@@ -183,7 +192,7 @@ BOOL CSaveFile::Open(const char* destination, CFileException* error) {
     if (!exists) {
         // Created as any program creates a file, so the umask or the default access list apply.
         m_hFile = CreateTemporary(place.folder, place.name, 0666, m_strTempPath);
-        return IsOpen() ? TRUE : refuse(errno);
+        return IsOpen() ? 0 : errno;
     }
     place.rights = RightsClearedByWrites(static_cast<int>(m_hTarget), found.status);
     if (!inPlace) {
@@ -191,7 +200,7 @@ BOOL CSaveFile::Open(const char* destination, CFileException* error) {
         m_hFile = CreateTemporary(place.folder, place.name, 0600, m_strTempPath);
         if (IsOpen() &&
             CopyAttributes(static_cast<int>(m_hTarget), found.status, static_cast<int>(m_hFile)))
-            return TRUE;
+            return 0;
         Close();
         RemoveTemporary(m_strTempPath);
         // Held again for writing in place: the lock for reading goes first, or it would keep
@@ -199,10 +208,10 @@ BOOL CSaveFile::Open(const char* destination, CFileException* error) {
         ::close(static_cast<int>(m_hTarget));
         m_hTarget = Hold(place.file, true);
         if (m_hTarget == hFileNull)
-            return refuse(errno);
+            return errno;
     }
     OpenInPlace();
-    return TRUE;
+    return 0;
 }
 
 // The output is completed in the temporary folder; beside the destination where its file system
@@ -274,10 +283,15 @@ void CSaveFile::Commit() {
         SignalCleanup::Hold hold;
         const WriteOverResult result = WriteOver(target, descriptor, place.staging);
         if (result.reason != 0)
-            reason = Reason(result);
-        else if (const int why = RestoreClearedRights(target, place.rights);
-                 why != 0 || g_systemCalls.fsync(target) != 0)
-            reason = Reason({why ? why : errno, true, false});
+            reason = result.keeping && place.stagedInTemporaryFolder
+                         ? TemporaryFolderReason(std::strerror(result.reason))
+                         : Reason(result.reason, result.holding,
+                                  "; it holds the new content, which may not have reached the "
+                                  "disk");
+        else if (const int why = RestoreClearedRights(target, place.rights))
+            reason = Reason(why, WriteOverResult::newBytes,
+                            "; it holds the new content, but not all of its set-user and "
+                            "set-group bits and capabilities");
     } else {
         struct stat replaced;
         int why = 0;

@@ -6,8 +6,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <linux/magic.h>
-#include <sys/statvfs.h>
-#include <sys/vfs.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -29,13 +28,9 @@ int CheckRoom(int file, off_t size) {
     struct statfs system;
     if (g_systemCalls.fstatfs(file, &system) != 0 || system.f_type != BTRFS_SUPER_MAGIC)
         return 0;
-    struct statvfs room;
-    if (::fstatvfs(file, &room) != 0)
-        return 0;
-    return static_cast<unsigned long long>(room.f_bavail) * room.f_frsize <
-                   static_cast<unsigned long long>(size)
-               ? ENOSPC
-               : 0;
+    const auto room = static_cast<unsigned long long>(system.f_bavail) *
+                      static_cast<unsigned long long>(system.f_bsize);
+    return room < static_cast<unsigned long long>(size) ? ENOSPC : 0;
 }
 
 // Reserves room for `size` bytes without changing the file's length, and unshares the blocks
@@ -87,17 +82,30 @@ int CopyBytes(int from, int to) {
     }
 }
 
+// Gives `to` the blocks of `from`, of `size` bytes. A last block that is not whole may only go
+// to the end of a file: a longer `to` is cut first, its old bytes being kept elsewhere.
+bool Clone(int from, int to, off_t size, bool& changed) {
+    if (g_systemCalls.ioctl(to, FICLONE, from) == 0)
+        return changed = true;
+    if (errno != EINVAL || SizeOf(to) <= size)
+        return false;
+    changed = true;
+    return g_systemCalls.ftruncate(to, size) == 0 && g_systemCalls.ioctl(to, FICLONE, from) == 0;
+}
+
 // Makes `to` hold what `from` holds, from the start and to its length: by cloning its blocks
 // where the file system shares blocks between files, else by copying into reserved room.
-int CopyContent(int from, int to) {
+// `changed` tells whether a failure came after `to` had begun to change.
+int CopyContent(int from, int to, bool& changed) {
     const off_t size = SizeOf(from);
     if (size < 0)
         return errno;
-    if (g_systemCalls.ioctl(to, FICLONE, from) != 0) {
+    if (!Clone(from, to, size, changed)) {
         if (!Unsupported(errno) && errno != EBADF)
             return errno;
         if (const int reason = Reserve(to, size))
             return reason;
+        changed = true;
         if (const int reason = CopyBytes(from, to))
             return reason;
     }
@@ -109,7 +117,8 @@ int Keep(int destination, const OpenFolder& folder, CString& namedPath) {
     const int kept = CreateTemporary(folder, "kept", 0600, namedPath);
     if (kept < 0)
         return -1;
-    if (const int reason = CopyContent(destination, kept)) {
+    bool changed = false;
+    if (const int reason = CopyContent(destination, kept, changed)) {
         ::close(kept);
         RemoveTemporary(namedPath);
         errno = reason;
@@ -124,16 +133,15 @@ WriteOverResult WriteOver(int destination, int content, const OpenFolder& folder
     WriteOverResult result;
     CString keptPath;
     const int kept = Keep(destination, folder, keptPath);
-    if (kept < 0) {
-        result.reason = errno;
-        return result;
-    }
-    result.reason = CopyContent(content, destination);
-    if (result.reason != 0)
-        result.changed =
-            CopyContent(kept, destination) != 0 || g_systemCalls.fsync(destination) != 0;
-    else if (g_systemCalls.fsync(destination) != 0)
-        result = {errno, true, true};
+    if (kept < 0)
+        return {errno, WriteOverResult::oldBytes, true};
+    bool changed = false, restoring = false;
+    result.reason = CopyContent(content, destination, changed);
+    if (result.reason != 0 && changed &&
+        (CopyContent(kept, destination, restoring) != 0 || g_systemCalls.fsync(destination) != 0))
+        result.holding = WriteOverResult::mixedBytes;
+    else if (result.reason == 0 && g_systemCalls.fsync(destination) != 0)
+        result = {errno, WriteOverResult::newBytes, false};
     ::close(kept);
     RemoveTemporary(keptPath);
     return result;

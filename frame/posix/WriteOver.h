@@ -18,10 +18,12 @@
 
 // What became of the destination.
 struct WriteOverResult {
-    int reason = 0;        // 0, or the system's reason for failing
-    bool changed = false;  // with a reason: the destination could not be put back as it was
-    bool unsynced = false; // with a reason: it holds the new content, not yet safe on the disk
+    enum Holding { oldBytes, newBytes, mixedBytes };
+    int reason = 0;             // 0, or the system's reason for failing
+    Holding holding = oldBytes; // with a reason: what the destination holds now
+    bool keeping = false;       // with a reason: the old bytes could not be kept in the folder
 };
 
-// Writes `content` over `destination`, keeping its old bytes meanwhile in `folder`.
+// Writes `content` over `destination`, keeping its old bytes meanwhile in `folder`. With the new
+// bytes in place, a sync that fails leaves it holding them.
 WriteOverResult WriteOver(int destination, int content, const OpenFolder& folder);

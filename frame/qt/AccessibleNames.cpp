@@ -32,6 +32,26 @@ QString withoutMnemonic(const QString& text) {
     return plain;
 }
 
+bool isButton(const ControlTemplate& control) {
+    return std::strcmp(control.className, "Button") == 0;
+}
+
+bool isEdit(const ControlTemplate& control) {
+    return std::strcmp(control.className, "Edit") == 0;
+}
+
+// Whether another button of the template reads the same as button `index`.
+bool soundsLikeAnother(const DialogTemplate& dialogTemplate, int index) {
+    const QString text = withoutMnemonic(toQString(dialogTemplate.controls[index].text.text));
+    for (int other = 0; other < dialogTemplate.controlCount; ++other) {
+        const ControlTemplate& control = dialogTemplate.controls[other];
+        if (other != index && isButton(control) &&
+            withoutMnemonic(toQString(control.text.text)) == text)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QString accessibleNameFromLabel(const ControlTemplate& label) {
@@ -48,6 +68,9 @@ void nameForAccessibility(QWidget* dialog, const DialogTemplate& dialogTemplate,
     for (int index = 1; index < dialogTemplate.controlCount; ++index) {
         const ControlTemplate& control = dialogTemplate.controls[index];
         const ControlTemplate& before = dialogTemplate.controls[index - 1];
+        if (isButton(control) && isEdit(before) && soundsLikeAnother(dialogTemplate, index))
+            controls[index]->setAccessibleDescription(
+                QObject::tr("Chooses the %1 path").arg(controls[index - 1]->accessibleName()));
         if (hasTextOfItsOwn(control) || !isTextLabel(before))
             continue;
         controls[index]->setAccessibleName(accessibleNameFromLabel(before));

@@ -2,7 +2,9 @@
 
 #include "frame/Dialog.h"
 #include "frame/WindowStyles.h"
+#include "frame/qt/AccessibleEdit.h"
 #include "frame/qt/AccessibleNames.h"
+#include "frame/qt/FixedSize.h"
 #include "frame/qt/Icons.h"
 #include "frame/qt/ResourceTable.h"
 #include "frame/qt/Text.h"
@@ -11,12 +13,14 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -66,6 +70,8 @@ QMargins expectedFrame() {
 DialogWindow::DialogWindow(CDialog& dialog, const DialogTemplate& dialogTemplate, QWidget* owner)
     : QDialog(owner, dialogWindowFlags(dialogTemplate.style)), m_dialog(dialog),
       m_nStyle(dialogTemplate.style) {
+    keepFixedSizeWindows();
+    installAccessibleEdits();
     setWindowTitle(toQString(dialogTemplate.caption));
     setFont(dialogFont());
     measureBaseUnits();
@@ -219,6 +225,7 @@ void DialogWindow::centreAgainIfFramed() {
 
 void DialogWindow::createWindowMenu() {
     m_pWindowMenu = new QMenu(this);
+    m_pWindowMenu->setAccessibleName(tr("Window menu"));
     resetWindowMenu();
     // Window managers take Alt+Space for their own menu, so the keys that open a context menu
     // open this one too, wherever the focus is.
@@ -227,7 +234,7 @@ void DialogWindow::createWindowMenu() {
           QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
         auto* shortcut = new QShortcut(keys, this);
         connect(shortcut, &QShortcut::activated, this,
-                [this] { openWindowMenu(mapToGlobal(QPoint(0, 0))); });
+                [this] { openWindowMenu(mapToGlobal(QPoint(0, 0)), true); });
     }
     // X11 sends the Menu key to the focused control as a context-menu request as well, ahead of
     // the key itself, which then reaches the shortcut; an edit field would open its own menu.
@@ -254,7 +261,10 @@ void DialogWindow::resetWindowMenu() {
     addCommand(tr("&Close"), SC_CLOSE);
 }
 
-void DialogWindow::openWindowMenu(const QPoint& position) {
+// Opened from the keyboard, the menu starts on its first entry, as Windows' window menu does;
+// the entry is taken as the Down key takes it, which tells assistive technology that the focus
+// is in the menu, so a screen reader announces it.
+void DialogWindow::openWindowMenu(const QPoint& position, bool bFromKeyboard) {
     // The command runs once the menu has closed, so a dialog it opens is not under the menu.
     // An entry pressed through assistive technology is only triggered, which leaves the menu
     // open and exec() without a choice, so the choice is taken from the trigger.
@@ -263,6 +273,11 @@ void DialogWindow::openWindowMenu(const QPoint& position) {
         connect(m_pWindowMenu, &QMenu::triggered, this, [this, &chosen](QAction* action) {
             chosen = action;
             m_pWindowMenu->close();
+        });
+    if (bFromKeyboard)
+        QTimer::singleShot(0, m_pWindowMenu, [this] {
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            QCoreApplication::sendEvent(m_pWindowMenu, &down);
         });
     m_pWindowMenu->exec(position);
     disconnect(choosing);
@@ -283,7 +298,7 @@ void DialogWindow::closeEvent(QCloseEvent* event) {
 
 void DialogWindow::contextMenuEvent(QContextMenuEvent* event) {
     if (m_pWindowMenu && !isKeyboardContextMenu(event))
-        openWindowMenu(event->globalPos());
+        openWindowMenu(event->globalPos(), false);
 }
 
 void DialogWindow::paintEvent(QPaintEvent*) {

@@ -59,7 +59,7 @@ private:
     void centreAgainIfFramed();
     static bool isKeyboardContextMenu(const QEvent* event);
     void createWindowMenu();
-    void openWindowMenu(const QPoint& position);
+    void openWindowMenu(const QPoint& position, bool bFromKeyboard);
 
     CDialog& m_dialog;
     UINT m_nStyle;

@@ -4,6 +4,7 @@
 
 #include "frame/qt/DialogWindow.h"
 #include "frame/qt/DisplayName.h"
+#include "frame/qt/FixedSize.h"
 #include "frame/qt/Icons.h"
 #include "frame/qt/ResourceTable.h"
 #include "frame/qt/Text.h"
@@ -78,6 +79,7 @@ int AfxWinMain(int argc, char* argv[]) {
     std::optional<QApplication> qtApplication;
     if (!QApplication::instance())
         qtApplication.emplace(argc, argv);
+    keepFixedSizeWindows();
     QGuiApplication::setDesktopFileName(QString::fromUtf8(DesktopEntryName()));
     if (application->m_strAppName.IsEmpty() && argc > 0)
         application->m_strAppName =

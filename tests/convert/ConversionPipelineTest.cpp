@@ -6,8 +6,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -192,6 +196,91 @@ TEST(PipelineTest, DecidesAsOnePassWould) {
                         << ::testing::PrintToString(source.bytes) << " in blocks of " << blockBytes
                         << ", slots " << slots << ", workers " << workers;
         }
+}
+
+// How many conversions the gate holds, until the test opens it.
+struct ConversionGate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    unsigned held = 0;
+    bool bOpen = false;
+
+    // False when the moment has not come within a minute: the test fails instead of hanging.
+    template <class Moment>
+    bool WaitFor(Moment moment) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::minutes(1), moment);
+    }
+    template <class Change>
+    void Make(Change change) {
+        {
+            std::lock_guard lock(mutex);
+            change();
+        }
+        changed.notify_all();
+    }
+};
+
+ConversionGate g_gate;
+constexpr unsigned workers = 3; // of the test below, each holding a block
+
+// Lines copied as they are; a block of the line "hold" is held at the gate until it opens.
+BlockResult GatedLines(std::string_view text, char* output) {
+    if (text == "hold\n") {
+        g_gate.Make([] { ++g_gate.held; });
+        g_gate.WaitFor([] { return g_gate.bOpen; });
+    }
+    std::copy(text.begin(), text.end(), output);
+    BlockResult result;
+    result.outputBytes = text.size();
+    return result;
+}
+
+// The writer's error leaves Run while the workers are still converting the blocks behind; the
+// pipeline then waits for them before its buffers go, and nothing more is written.
+TEST(PipelineTest, WriterThatThrowsWhileWorkersConvertEndsTheRun) {
+    g_gate.Make([] {
+        g_gate.held = 0;
+        g_gate.bOpen = false;
+    });
+    ConversionSizes sizes;
+    sizes.slots = 8;
+    sizes.workers = workers;
+    BlockConversion conversion = CapitalLinesIn(5);
+    conversion.convert = GatedLines;
+    // Block 0 is the carried "first"; each read gives one block of five bytes: one to hold for
+    // each worker, then two more. The calling thread reads on only once every worker holds its
+    // block, so it cannot convert one itself, and block 0 is converted by then: the worker that
+    // took it went on to the last of the held ones.
+    const std::vector<std::string> blocks{"hold\n", "hold\n", "hold\n", "more\n", "more\n"};
+    std::size_t reads = 0;
+    auto read = [&](void* buffer, UINT count) -> UINT {
+        if (reads == workers) {
+            EXPECT_TRUE(g_gate.WaitFor([] { return g_gate.held == workers; }));
+        }
+        if (reads == blocks.size())
+            return 0;
+        EXPECT_EQ(count, 5u);
+        const std::string& block = blocks[reads++];
+        block.copy(static_cast<char*>(buffer), block.size());
+        return static_cast<UINT>(block.size());
+    };
+    std::string written;
+    auto write = [&](const void* bytes, UINT count) {
+        written.append(static_cast<const char*>(bytes), count);
+        throw CFileException(CFileException::writing, "out", "No space left on device");
+    };
+    {
+        CConversionPipeline pipeline(conversion, sizes, read, write);
+        struct OpenTheGateAtTheEnd {
+            ~OpenTheGateAtTheEnd() {
+                g_gate.Make([] { g_gate.bOpen = true; });
+            }
+        } openAtTheEnd;
+        EXPECT_THROW(pipeline.Run("first\n", false), CFileException);
+        EXPECT_EQ(g_gate.held, workers) << "the workers were not all converting at the throw";
+    } // the gate opens, then the pipeline ends its workers
+    EXPECT_EQ(written, "first\n");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // link): the second finds the first at work and says so before it does anything, and the
 // destination ends as the first one's whole output, never a mix of both.
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FirstDifference.h"
 #include "tests/support/MacroBuilders.h"
 #include "tests/support/TempFolder.h"
 
@@ -62,8 +63,8 @@ TEST(ConcurrentConversionTest, SecondWriterOfADestinationIsToldItIsBusy) {
     ::close(feed[1]);
     const ChildProcess::Outcome outcome = running.Wait();
     EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
-    EXPECT_TRUE(ReadBytes(destination) == first.binary);
-    EXPECT_TRUE(ReadBytes(folder / "link") == first.binary);
+    EXPECT_TRUE(FileHolds(destination, first.binary));
+    EXPECT_TRUE(FileHolds(folder / "link", first.binary));
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"d.mac", "link", "second.txt"}));
 }
 

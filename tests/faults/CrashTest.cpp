@@ -1,21 +1,20 @@
 // A conversion killed part-way (SIGKILL: not one more instruction of the program runs) leaves
 // the destination either as it was or complete, and no file behind: the temporary file has no
-// name until the moment it replaces the destination.
+// name until the moment it replaces the destination. Killed while it still reads its source, it
+// leaves the destination as it was.
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FedPipe.h"
 #include "tests/support/FirstDifference.h"
 #include "tests/support/MacroBuilders.h"
 #include "tests/support/TempFolder.h"
 
-#include <chrono>
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace {
 
-constexpr int killsEachWay = 12; // by bytes written, and as many again by time
-
+// Larger than what the tool reads ahead before it writes, in either form.
 const LargeMacro& Macro() {
-    static const LargeMacro macro = MakeLargeMacro(400000); // 1.6 MB binary, 5 MB text
+    static const LargeMacro macro = MakeLargeMacro(2000000); // 8 MB binary, 26 MB text
     return macro;
 }
 
@@ -29,80 +28,98 @@ struct Way {
 };
 
 void PrintTo(const Way& way, std::ostream* out) {
-    *out << way.source << " to " << way.destination;
+    *out << way.name;
 }
 
-// Starts a conversion and kills it once its temporary file holds `bytes` bytes, or lets it end.
-void KillAfterBytes(const TempFolder& folder, const std::vector<std::string>& arguments,
-                    std::intmax_t bytes) {
-    ConverterProcess conversion(arguments);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (!conversion.HasEnded()) {
-        if (conversion.WrittenFileSize(folder.Path().string()) >= bytes)
-            return conversion.Kill();
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the conversion hangs";
-        std::this_thread::yield();
+// The steps that put the finished output in place, where a kill lands whatever their order: each
+// of the first few calls of each, just before it and just after it.
+struct KillPoint {
+    const char* call;
+    int count;
+    const char* when;
+};
+
+std::vector<KillPoint> KillPoints() {
+    std::vector<KillPoint> points;
+    for (const char* call : {"fsync", "linkat", "rename"})
+        for (int count = 1; count <= 3; ++count)
+            for (const char* when : {"before", "after"})
+                points.push_back({call, count, when});
+    return points;
+}
+
+class CrashTest : public ::testing::TestWithParam<Way> {
+protected:
+    // What the folder may hold after a kill: the source, the destination as it was or complete,
+    // and at most, killed between naming the complete output and renaming it over the
+    // destination, that output under a hidden name. Nothing partial.
+    void ExpectOldOrNew(const std::string& when) {
+        const Way& way = GetParam();
+        const std::string after = ReadBytes(m_destination);
+        EXPECT_TRUE(after == way.oldContent || after == Macro().*way.destinationForm)
+            << "killed " << when << ", the destination holds " << after.size() << " bytes";
+        const std::string hiddenPrefix = std::string(".").append(way.destination).append(".");
+        for (const std::string& name : m_folder.Names()) {
+            if (name != way.source && name != way.destination) {
+                EXPECT_TRUE(name.starts_with(hiddenPrefix)) << name << ", killed " << when;
+                EXPECT_TRUE(FileHolds(m_folder / name, Macro().*way.destinationForm))
+                    << "killed " << when;
+                std::filesystem::remove(m_folder / name);
+            }
+        }
     }
-}
 
-// Starts a conversion and kills it after `delay`, which may also land in the sync, the rename or
-// after the end.
-void KillAfterDelay(const std::vector<std::string>& arguments, std::chrono::nanoseconds delay) {
-    ConverterProcess conversion(arguments);
-    std::this_thread::sleep_for(delay);
-    conversion.Kill();
-}
+    TempFolder m_folder;
+    const std::string m_source = m_folder / GetParam().source;
+    const std::string m_destination = m_folder / GetParam().destination;
+};
 
-class CrashTest : public ::testing::TestWithParam<Way> {};
-
-TEST_P(CrashTest, KilledConversionLeavesTheOldOrTheNewDestination) {
+// Killed while its source is still coming through a pipe, the tool cannot have finished.
+TEST_P(CrashTest, KilledWhileReadingLeavesTheOldDestination) {
     const Way& way = GetParam();
-    const std::string& newContent = Macro().*way.destinationForm;
-    TempFolder folder;
-    const std::string source = folder / way.source;
-    const std::string destination = folder / way.destination;
-    WriteBytes(source, Macro().*way.sourceForm);
-
-    // A whole conversion's time, to spread the kills by time over all its steps and a bit beyond.
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(RunConverter({source, destination}).exitCode, 0);
-    const auto duration = std::chrono::steady_clock::now() - start;
-
-    int interrupted = 0;
-    auto check = [&](const char* when, auto point) {
-        const std::string after = ReadBytes(destination);
-        ASSERT_TRUE(after == way.oldContent || after == newContent)
-            << "killed after " << point << " " << when << ", the destination holds " << after.size()
-            << " bytes";
-        interrupted += after == way.oldContent;
-    };
-    for (int kill = 0; kill < killsEachWay; ++kill) {
-        WriteBytes(destination, way.oldContent);
-        const auto bytes =
-            static_cast<std::intmax_t>(newContent.size()) * kill / (killsEachWay - 1);
-        KillAfterBytes(folder, {source, destination}, bytes);
-        check("bytes", bytes);
-
-        WriteBytes(destination, way.oldContent);
-        const auto delay = duration * (kill + 1) * 5 / (4 * killsEachWay);
-        KillAfterDelay({source, destination}, delay);
-        check("ns", std::chrono::nanoseconds(delay).count());
+    for (const FedMoment moment :
+         {FedMoment::FirstBytesRead, FedMoment::OutputBegun, FedMoment::AllButTheLastFed}) {
+        WriteBytes(m_destination, way.oldContent);
+        FedPipe input;
+        ConverterProcess conversion({"-", m_destination}, {.inputDescriptor = input.ReadEnd()});
+        input.CloseReadEnd();
+        ASSERT_TRUE(FeedUpTo(moment, input, Macro().*way.sourceForm,
+                             [&] { return conversion.WrittenFileSize(m_folder.Path().string()); }))
+            << "the tool ended or stopped before " << NameOf(moment) << ": "
+            << conversion.Wait().errors;
+        ASSERT_FALSE(conversion.HasEnded())
+            << "the tool ended before its input, " << NameOf(moment);
+        conversion.Kill();
+        EXPECT_TRUE(FileHolds(m_destination, way.oldContent)) << "killed " << NameOf(moment);
+        EXPECT_EQ(m_folder.Names(), std::set<std::string>{way.destination}) << NameOf(moment);
     }
-    // Killed as soon as the temporary file appeared, a conversion cannot have finished.
-    EXPECT_GT(interrupted, 0) << "no kill landed before the end";
+}
 
-    const ConverterProcess::Outcome outcome = RunConverter({source, destination});
+// Killed at each step of putting the output in place, the tool leaves the old destination or
+// the new one, never a part.
+TEST_P(CrashTest, KilledWhilePuttingTheOutputInPlaceLeavesTheOldOrTheNew) {
+    const Way& way = GetParam();
+    WriteBytes(m_source, Macro().*way.sourceForm);
+    for (const KillPoint& point : KillPoints()) {
+        const std::string when =
+            std::string(point.when) + " " + point.call + " " + std::to_string(point.count);
+        WriteBytes(m_destination, way.oldContent);
+        std::vector<std::string> launcher{"env", "VANTREL_KILLED_AT=" + std::string(point.call) +
+                                                     " " + std::to_string(point.count) + " " +
+                                                     point.when};
+        const std::vector<std::string> preload = PreloadSettings(VANTREL_KILLED_AT_CALL);
+        launcher.insert(launcher.end(), preload.begin(), preload.end());
+        const ChildProcess::Outcome outcome = RunConverter({m_source, m_destination}, {}, launcher);
+        EXPECT_TRUE(outcome.signal == SIGKILL || outcome.exitCode == 0)
+            << when << ": " << outcome.errors;
+        ExpectOldOrNew(when);
+    }
+
+    const ConverterProcess::Outcome outcome = RunConverter({m_source, m_destination});
     EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
     EXPECT_EQ(outcome.errors, "");
-    EXPECT_TRUE(FileHolds(destination, newContent));
-    EXPECT_TRUE(FileHolds(source, Macro().*way.sourceForm));
-    // The one moment a kill can leave a file is between naming the complete output and renaming
-    // it over the destination: two system calls. Whatever else it is, nothing partial is left.
-    const std::string hiddenPrefix = std::string(".").append(way.destination).append(".");
-    for (const std::string& name : folder.Names())
-        EXPECT_TRUE(name == way.source || name == way.destination ||
-                    (name.starts_with(hiddenPrefix) && ReadBytes(folder / name) == newContent))
-            << name;
+    EXPECT_TRUE(FileHolds(m_destination, Macro().*way.destinationForm));
+    EXPECT_TRUE(FileHolds(m_source, Macro().*way.sourceForm));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWays, CrashTest,

@@ -2,6 +2,7 @@
 // (for a writer who may not keep them) and file capabilities (for every writer). A user's own
 // mode 6755 file and root's file with a capability keep them, replaced or written in place.
 #include "tests/support/ChildProcess.h"
+#include "tests/support/OtherUserConverter.h"
 #include "tests/support/TempFolder.h"
 
 #include <cstdlib>
@@ -49,9 +50,10 @@ TEST_P(PrivilegedRightsTest, UsersSetUserAndSetGroupFileKeepsItsMode) {
     ASSERT_EQ(::chown(m_destination.c_str(), nobody, nobody), 0);
     ASSERT_EQ(::chmod(m_destination.c_str(), 06755), 0);
     LinkTheDestination();
-    const ChildProcess::Outcome outcome =
-        RunConverter({m_source, m_destination}, {},
-                     {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    const OtherUserConverter converter(nobody);
+    if (const std::string why = converter.WhyUnreachable(m_source); !why.empty())
+        GTEST_SKIP() << why;
+    const ChildProcess::Outcome outcome = converter.Run({m_source, m_destination});
     EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
     EXPECT_EQ(ReadBytes(m_destination), binary);
     struct stat status;

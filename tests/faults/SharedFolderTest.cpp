@@ -3,6 +3,7 @@
 // place and keeps its owner. One who may not write it either is refused before any work.
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FirstDifference.h"
+#include "tests/support/OtherUserConverter.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -25,41 +26,11 @@ void PrintTo(const SharedFolderCase& folderCase, std::ostream* out) {
     *out << folderCase.name;
 }
 
-// The words that start a program as that user, with the groups of none.
-const std::vector<std::string> asNobody{"--reuid=65534", "--regid=65534", "--clear-groups"};
-
-// The tool where that user may start it: the build's own may lie in a folder that only its owner
-// may enter (a home of mode 0700), so it runs from a copy in a folder that everyone may enter.
-class SharedFolderTest : public ::testing::TestWithParam<SharedFolderCase> {
-protected:
-    void SetUp() override {
-        if (::geteuid() != 0)
-            GTEST_SKIP() << "only root may act as another user";
-        ASSERT_EQ(::chmod(m_tools.Path().c_str(), 0755), 0);
-        std::filesystem::copy_file(VANTREL_CONVERT_PATH, m_tool);
-    }
-
-    // The tool as that user, converting `source` to `destination`.
-    ChildProcess::Outcome ConvertAsNobody(const std::string& temporaries, const std::string& source,
-                                          const std::string& destination) const {
-        std::vector<std::string> words = asNobody;
-        words.insert(words.end(), {"env", "TMPDIR=" + temporaries, m_tool, source, destination});
-        return ChildProcess("setpriv", words).Wait();
-    }
-
-    // Whether that user may start the tool and read `source`; not when the temporary folder
-    // itself lies where only its owner may enter.
-    bool NobodyReaches(const std::string& source) const {
-        std::vector<std::string> words = asNobody;
-        words.insert(words.end(), {"test", "-x", m_tool, "-a", "-r", source});
-        return ChildProcess("setpriv", words).Wait().exitCode == 0;
-    }
-
-    TempFolder m_tools;
-    const std::string m_tool = m_tools / "vantrel-convert";
-};
+class SharedFolderTest : public ::testing::TestWithParam<SharedFolderCase> {};
 
 TEST_P(SharedFolderTest, WritesInPlaceWhatTheUserMayWrite) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may act as another user";
     const SharedFolderCase& folderCase = GetParam();
     TempFolder folder;
     TempFolder temporaries;
@@ -75,12 +46,12 @@ TEST_P(SharedFolderTest, WritesInPlaceWhatTheUserMayWrite) {
     ASSERT_EQ(::chmod(destination.c_str(), folderCase.mode), 0);
     ASSERT_EQ(::chmod(shared.c_str(), folderCase.folderMode), 0);
 
-    if (!NobodyReaches(source))
-        GTEST_SKIP() << "user 65534 may not reach " << m_tool << " or " << source
-                     << ": a folder on the way lets only its owner in";
+    const OtherUserConverter converter(nobody);
+    if (const std::string why = converter.WhyUnreachable(source); !why.empty())
+        GTEST_SKIP() << why;
 
     const ChildProcess::Outcome outcome =
-        ConvertAsNobody(temporaries.Path().string(), source, destination);
+        converter.Run({source, destination}, {"TMPDIR=" + temporaries.Path().string()});
     struct stat status;
     ASSERT_EQ(::stat(destination.c_str(), &status), 0);
     if (folderCase.converts) {

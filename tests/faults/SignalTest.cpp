@@ -10,7 +10,6 @@
 #include "tests/support/TempFolder.h"
 
 #include <csignal>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <tuple>
@@ -37,11 +36,8 @@ struct Setting {
 std::vector<std::string> Launcher(const Setting& setting, const TempFolder& temporaries) {
     std::vector<std::string> launcher{"env", "TMPDIR=" + temporaries.Path().string()};
     if (setting.namedTemporary) {
-        const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
-        launcher.push_back(std::string("LD_PRELOAD=") + VANTREL_WITHOUT_UNNAMED_FILES);
-        // The sanitizer's library would otherwise insist on being loaded first.
-        launcher.push_back("ASAN_OPTIONS=" + std::string(sanitizerOptions ? sanitizerOptions : "") +
-                           ":verify_asan_link_order=0");
+        const std::vector<std::string> preload = PreloadSettings(VANTREL_WITHOUT_UNNAMED_FILES);
+        launcher.insert(launcher.end(), preload.begin(), preload.end());
     }
     return launcher;
 }
@@ -90,46 +86,20 @@ void PrintTo(const Setting& setting, std::ostream* out) {
     *out << setting.name;
 }
 
-// The moments a signal comes at, each made by how much of the source the test has fed.
-enum class Moment { FirstBytesRead, OutputBegun, AllButTheLastRecordFed };
-
-const char* NameOf(Moment moment) {
-    return moment == Moment::FirstBytesRead ? "with the first bytes read"
-           : moment == Moment::OutputBegun  ? "with part of the output written"
-                                            : "with all but the last record fed";
-}
-
-// Feeds the source up to `moment`: false when the tool ended or stopped reading first.
-bool FeedUpTo(Moment moment, FedPipe& input, ConverterProcess& conversion,
-              const std::string& written) {
-    const std::string_view source = Macro().binary;
-    const std::string_view allButTheLastRecord = source.substr(0, source.size() - 4);
-    if (moment == Moment::FirstBytesRead)
-        return input.Feed(source.substr(0, 2 * input.Capacity()));
-    if (moment == Moment::AllButTheLastRecordFed)
-        return input.Feed(allButTheLastRecord);
-    for (std::size_t fed = 0; conversion.WrittenFileSize(written) <= 0; fed += input.Capacity()) {
-        if (fed >= allButTheLastRecord.size())
-            return false;
-        if (!input.Feed(allButTheLastRecord.substr(fed, input.Capacity())))
-            return false;
-    }
-    return true;
-}
-
 TEST_P(SignalTest, EndsTheConversionAndLeavesNothing) {
     const auto& [signal, setting] = GetParam();
     const std::string written =
         setting.hardLinked ? m_temporaries.Path().string() : m_folder.Path().string();
-    for (const Moment moment :
-         {Moment::FirstBytesRead, Moment::OutputBegun, Moment::AllButTheLastRecordFed}) {
+    for (const FedMoment moment :
+         {FedMoment::FirstBytesRead, FedMoment::OutputBegun, FedMoment::AllButTheLastFed}) {
         const std::string when = NameOf(moment);
         PrepareDestination(setting);
         FedPipe input;
         ConverterProcess conversion({"-", m_destination}, {.inputDescriptor = input.ReadEnd()},
                                     Launcher(setting, m_temporaries));
         input.CloseReadEnd();
-        ASSERT_TRUE(FeedUpTo(moment, input, conversion, written))
+        ASSERT_TRUE(FeedUpTo(moment, input, Macro().binary,
+                             [&] { return conversion.WrittenFileSize(written); }))
             << "the tool ended or stopped before " << when << ": " << conversion.Wait().errors;
         ASSERT_FALSE(conversion.HasEnded()) << "the tool ended before its input, " << when;
         conversion.Signal(signal);

@@ -60,6 +60,21 @@ private:
     int m_nStatus = 0;
 };
 
+// The other user's two names in the shared folder: their file, and their link to `target`.
+void PrepareNames(const std::string& shared, const std::string& target) {
+    std::filesystem::remove_all(shared);
+    std::filesystem::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    WriteBytes(shared + "/d.mac", "theirs");
+    ASSERT_EQ(::chown((shared + "/d.mac").c_str(), nobody, nobody), 0);
+    ASSERT_EQ(::chmod((shared + "/d.mac").c_str(), 0666), 0);
+    std::filesystem::create_symlink(target, shared + "/link");
+    ASSERT_EQ(::lchown((shared + "/link").c_str(), nobody, nobody), 0);
+}
+
+// Rounds of conversions, each with the names as the other user first made them: a conversion
+// that gets the better of the race, or one that finds the link, may leave the names so that
+// none after it could.
 TEST(SymbolicLinkRaceTest, SwappedNameNeverHandsOverAnotherFile) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root may act as another user";
@@ -68,35 +83,35 @@ TEST(SymbolicLinkRaceTest, SwappedNameNeverHandsOverAnotherFile) {
     const std::string hidden = folder / "hidden";
     const std::string secret = hidden + "/secret";
     const std::string source = folder / "a.txt";
-    const std::string destination = shared + "/d.mac";
-    const std::string link = shared + "/link";
-    std::filesystem::create_directory(shared);
     std::filesystem::create_directory(hidden);
-    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
     ASSERT_EQ(::chmod(hidden.c_str(), 0700), 0);
     WriteBytes(secret, "root's own");
     ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
     WriteBytes(source, "P 5 7\r\n");
-    WriteBytes(destination, "theirs");
-    ASSERT_EQ(::chown(destination.c_str(), nobody, nobody), 0);
-    ASSERT_EQ(::chmod(destination.c_str(), 0666), 0);
-    std::filesystem::create_symlink(secret, link);
-    ASSERT_EQ(::lchown(link.c_str(), nobody, nobody), 0);
     struct stat before;
     ASSERT_EQ(::stat(secret.c_str(), &before), 0);
 
-    NameSwapper swapper(destination, link);
+    constexpr int rounds = 30, conversionsARound = 10;
     int conversions = 0;
-    for (; conversions < 300; ++conversions) {
-        RunConverter({source, destination});
-        struct stat now;
-        ASSERT_EQ(::stat(secret.c_str(), &now), 0);
-        if (now.st_ino != before.st_ino || now.st_uid != 0 || now.st_mode != before.st_mode ||
-            ReadBytes(secret) != "root's own")
-            break;
+    for (int round = 0; round < rounds && conversions == round * conversionsARound; ++round) {
+        PrepareNames(shared, secret);
+        NameSwapper swapper(shared + "/d.mac", shared + "/link");
+        for (int left = conversionsARound; left > 0; --left, ++conversions) {
+            RunConverter({source, shared + "/d.mac"});
+            struct stat now;
+            ASSERT_EQ(::stat(secret.c_str(), &now), 0);
+            if (now.st_ino != before.st_ino || now.st_uid != 0 || now.st_mode != before.st_mode ||
+                ReadBytes(secret) != "root's own")
+                break;
+        }
+        ASSERT_EQ(swapper.Stop(), 0) << "the swapper could not become the other user";
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(shared))
+            names.insert(entry.path().filename().string());
+        EXPECT_EQ(names, (std::set<std::string>{"d.mac", "link"})) << "left behind";
     }
-    ASSERT_EQ(swapper.Stop(), 0) << "the swapper could not become the other user";
-    EXPECT_EQ(conversions, 300) << "the root-only file changed at conversion " << conversions;
+    EXPECT_EQ(conversions, rounds * conversionsARound)
+        << "the root-only file changed at conversion " << conversions;
     struct stat after;
     ASSERT_EQ(::stat(secret.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
@@ -104,10 +119,6 @@ TEST(SymbolicLinkRaceTest, SwappedNameNeverHandsOverAnotherFile) {
     EXPECT_EQ(after.st_gid, 0u);
     EXPECT_EQ(after.st_mode & 07777, 0600u);
     EXPECT_EQ(ReadBytes(secret), "root's own");
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(shared))
-        names.insert(entry.path().filename().string());
-    EXPECT_EQ(names, (std::set<std::string>{"d.mac", "link"}));
 }
 
 } // namespace

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Checks the packages that scripts/package.sh wrote to dist/: the files of the Debian package and
-# of the zip against the lists beside this script, the Debian package's dependencies, its
-# vantrel-convert converting both ways from a scratch folder that dpkg-deb -x filled, and the
-# Windows installer under Wine: installed silently, run from Program Files, uninstalled without a
-# trace.
+# of the zip against the lists beside this script, the Debian package's dependencies, the
+# hardening of its programs, its vantrel-convert converting both ways from a scratch folder that
+# dpkg-deb -x filled, and the Windows installer under Wine: installed silently, run from Program
+# Files, Vantrel opening a .mac file by the command registered for it, uninstalled without a
+# trace, another program's claim on .mac left as it was.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-scripts/require.sh package wine
+scripts/require.sh package mingw wine
 root=$PWD
 lists=$root/tests/package
 deb=$root/$(echo dist/vantrel_*.deb)
@@ -27,6 +28,23 @@ dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' ||
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 dpkg-deb -x "$deb" "$scratch/root"
+# Every hardening that hardening-check knows. It finds control-flow protection in a program only
+# when the linker has marked it, which it does only when every object linked carries the mark:
+# Debian 12's C library gives its start-up objects none, so it is asked where they have it.
+# Stack-clash protection shows only in functions that probe their stack ("unknown" elsewhere),
+# and the package's build log shows that both flags compiled every file.
+cf_protection=()
+readelf -n "$(gcc -print-file-name=Scrt1.o)" | grep -q 'x86 feature: IBT, SHSTK' ||
+    cf_protection=(--nocfprotection)
+hardening-check --quiet "${cf_protection[@]}" "$scratch"/root/usr/bin/* >&2 ||
+    failed "the programs of $deb lack some hardening"
+awk '/\/usr\/bin\/c\+\+ .* -c / && !/TryCompile/ {
+        compiles++
+        if (!/-fstack-clash-protection/ || !/-fcf-protection/) unprotected++
+    }
+    END { exit !(compiles > 0 && !unprotected) }' "$root/build-package/build.log" ||
+    failed "the package's build compiled files without stack-clash or control-flow protection"
+
 cd "$scratch"
 convert=$scratch/root/usr/bin/vantrel-convert
 version=$(dpkg-deb -f "$deb" Version)
@@ -39,33 +57,92 @@ printf 'Zyl-KeyMacro\0\0\0\0\x07\x00\x05\x01\xfa\x00\x00\x80' | cmp -s - a.mac |
 cmp -s a.txt b.txt || failed "the packaged vantrel-convert wrote a wrong text"
 cd "$root"
 
-# The installer in a Wine prefix of its own, which holds nothing else to confuse the checks.
+# The installer in a Wine prefix of its own, which holds nothing else to confuse the checks, on a
+# virtual display for the program that the registered command starts. That start is made by a
+# test program of the Windows build, which reads the registry as Explorer does.
 # Wine's menu builder is off: the installer's Start-menu entry and file type would otherwise
 # become menu entries, icons and MIME types in the user's home, which the uninstaller leaves.
-export WINEPREFIX=$root/build-win32/installer-prefix WINEARCH=win32 WINEDEBUG=-all
+win32_dir=$(realpath -m "${VANTREL_WIN32_BUILD_DIR:-build-win32}")
+cmake --build "$win32_dir" --parallel "$(nproc)" --target vantrel_association_tests >/dev/null
+export WINEPREFIX=$win32_dir/installer-prefix WINEARCH=win32 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-trap 'wineserver -k 2>/dev/null || true; rm -rf "$scratch"' EXIT
+source scripts/lib/xvfb.sh
+trap 'wineserver -k 2>/dev/null || true; stop_xvfb; rm -rf "$scratch"' EXIT
+start_xvfb "$scratch/xvfb-display"
 mkdir -p "$WINEPREFIX"
 [ -f "$WINEPREFIX/system.reg" ] || wineboot --init >/dev/null 2>&1
 wineserver --wait
 programs="$WINEPREFIX/drive_c/Program Files/Vantrel"
 shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vantrel.lnk"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vantrel'
-wine "$installer" /S || failed "$installer /S failed"
+classes='HKLM\Software\Classes'
+progid=ZylTools.Vantrel.MacroFile
+command='"C:\Program Files\Vantrel\Vantrel.exe" "%1"'
+
+# data KEY [VALUE]: the data of VALUE (the default value without one) as `reg query` shows it
+data() {
+    local which=(/ve) line
+    [ $# -lt 2 ] || which=(/v "$2")
+    line=$(wine reg query "$1" "${which[@]}" 2>/dev/null | tr -d '\r' | grep -E '^ {4}') ||
+        return 1
+    echo "$line" | sed -E 's/^ {4}.*    REG_[A-Z_]+( {4}|$)//'
+}
+has_key() { wine reg query "$1" >/dev/null 2>&1; }
+# A run cut short may have left an installation or a claim on .mac behind.
+rm -rf "$programs" "$shortcut"
+for key in "$uninstall_key" "$classes\\.mac" "$classes\\$progid" \
+    "$classes\\Applications\\Vantrel.exe"; do
+    wine reg delete "$key" /f >/dev/null 2>&1 || true
+done
+
+install() {
+    wine "$installer" /S || failed "$installer /S failed"
+    data "$classes\\.mac\\OpenWithProgids" "$progid" >/dev/null ||
+        failed "the installer did not list $progid among .mac's OpenWithProgids"
+    [ "$(data "$classes\\$progid\\shell\\open\\command")" = "$command" ] &&
+        [ "$(data "$classes\\Applications\\Vantrel.exe\\shell\\open\\command")" = "$command" ] ||
+        failed "the installer did not register $command for .mac"
+    [ "$(data "$classes\\$progid\\DefaultIcon")" = 'C:\Program Files\Vantrel\Vantrel.exe,0' ] ||
+        failed "the installer gave .mac files no icon"
+    data "$classes\\Applications\\Vantrel.exe\\SupportedTypes" .mac >/dev/null ||
+        failed "the installer did not name .mac among Vantrel.exe's SupportedTypes"
+}
+# The uninstaller runs from a copy of itself and returns at once: the Wine server ends once it has.
+uninstall() {
+    wine "$programs/Uninstall.exe" /S || failed "the uninstaller failed"
+    wineserver --wait
+    for key in "$classes\\$progid" "$classes\\Applications\\Vantrel.exe"; do
+        ! has_key "$key" || failed "the uninstaller left $key"
+    done
+    ! data "$classes\\.mac\\OpenWithProgids" "$progid" >/dev/null ||
+        failed "the uninstaller left $progid among .mac's OpenWithProgids"
+}
+
+# A .mac that no program owns becomes Vantrel's, and the uninstaller removes all of it.
+install
+[ "$(data "$classes\\.mac")" = "$progid" ] || failed "the installer did not give .mac to $progid"
 for file in Vantrel.exe vantrel-convert.exe README.txt Uninstall.exe; do
     [ -f "$programs/$file" ] || failed "the installer did not put $file in Program Files"
 done
 [ -f "$shortcut" ] || failed "the installer made no Start-menu entry"
-wine reg query "$uninstall_key" /v UninstallString >/dev/null 2>&1 ||
+data "$uninstall_key" UninstallString >/dev/null ||
     failed "the installer did not register its uninstaller"
 installed_version=$(wine 'C:\Program Files\Vantrel\vantrel-convert.exe' --version | tr -d '\r')
 [ "$installed_version" = "vantrel-convert $version" ] || failed "the installed vantrel-convert"
-# The uninstaller runs from a copy of itself and returns at once: its work is waited for.
-wine "$programs/Uninstall.exe" /S || failed "the uninstaller failed"
-for _ in $(seq 300); do
-    [ -e "$programs" ] || [ -e "$shortcut" ] || break
-    sleep 0.1
-done
+wine "$win32_dir/tests/vantrel_association_tests.exe" >"$scratch/association.log" 2>&1 ||
+    { cat "$scratch/association.log" >&2; failed "the command registered for .mac"; }
+uninstall
 [ ! -e "$programs" ] && [ ! -e "$shortcut" ] || failed "the uninstaller left files behind"
-! wine reg query "$uninstall_key" >/dev/null 2>&1 || failed "the uninstaller left its registry key"
+! has_key "$uninstall_key" || failed "the uninstaller left its registry key"
+! has_key "$classes\\.mac" || failed "the uninstaller left .mac, which it had made"
+
+# A .mac that another program owns stays that program's, before and after.
+wine reg add "$classes\\.mac" /ve /d Other.MacroFile /f >/dev/null 2>&1
+wine reg add "$classes\\.mac\\OpenWithProgids" /v Other.MacroFile /t REG_NONE /f >/dev/null 2>&1
+install
+[ "$(data "$classes\\.mac")" = Other.MacroFile ] || failed "the installer took .mac from its owner"
+uninstall
+[ "$(data "$classes\\.mac")" = Other.MacroFile ] &&
+    data "$classes\\.mac\\OpenWithProgids" Other.MacroFile >/dev/null ||
+    failed "the uninstaller removed another program's claim on .mac"
 echo "check-packages: the Debian package, the zip and the installer are as expected" >&2

@@ -2,8 +2,8 @@
 # Installs the build into a scratch prefix and checks the desktop integration with the desktop's
 # own tools: the desktop entry and the AppStream metainfo pass their validators; the MIME database
 # built from our package, as the packaging triggers build it, knows a macro file by its content
-# whatever its name; the desktop opens that type with our entry; the manual pages render without
-# a warning. Needs scripts/require.sh desktop.
+# whatever its name; the desktop opens that type with our entry, and no other type by default;
+# a macro file shows our icon for it; the manual pages render without a warning. Needs scripts/require.sh desktop.
 # Usage: check-desktop-integration.sh BUILD_DIR STAGE
 set -euo pipefail
 build_dir=$1
@@ -45,13 +45,41 @@ for file in "${!expected[@]}"; do
     seen=$(content_type "$stage/files/$file")
     [ "$seen" = "${expected[$file]}" ] || fail "$file is $seen, not ${expected[$file]}"
 done
-# Read whole, since grep -q ending early would break the pipe into gio.
-for type in application/x-zyltools-macro text/plain; do
+# Read whole, since grep -q ending early would break the pipe into gio. Every type the entry
+# lists opens with it, and only the macro type makes it the default: installing Vantrel never
+# takes text files, or any other type, from the application that opens them.
+default_of() {
+    gio mime "$1" | sed -n 's/^Default application for .*: //p'
+}
+listed=$(sed -n 's/^MimeType=//p' "$share/applications/$entry" | tr ';' ' ')
+for type in $listed text/plain; do
     registered=$(gio mime "$type")
-    grep -qx "[[:space:]]*$entry" <<<"$registered" || fail "$entry is not registered for $type"
+    if [ "$type" = application/x-zyltools-macro ]; then
+        grep -qx "[[:space:]]*$entry" <<<"$registered" || fail "$entry is not registered for $type"
+        [ "$(default_of "$type")" = "$entry" ] || fail "$entry is not the default for $type"
+    else
+        [ "$(default_of "$type")" != "$entry" ] || fail "$entry made itself the default for $type"
+    fi
 done
-grep -q "^Default application.*: $entry" <<<"$(gio mime application/x-zyltools-macro)" ||
-    fail "$entry is not the default for macro files"
+
+# The file manager's icon for a macro file: the first name gio gives it that the icon theme
+# holds is ours, installed in every size.
+icon_file() {
+    compgen -G "$share/icons/hicolor/*/mimetypes/$1.*" || compgen -G "/usr/share/icons/*/*/*/$1.*"
+}
+icons=$(gio info -a standard::icon "$stage/files/edited.mac" | sed -n 's/^ *standard::icon: //p')
+shown=
+for name in ${icons//,/ }; do
+    if icon_file "$name" >/dev/null; then
+        shown=$name
+        break
+    fi
+done
+[ "$shown" = application-x-zyltools-macro ] || fail "a macro file shows the icon '$shown' ($icons)"
+for size in 16x16 32x32 48x48 64x64 128x128 256x256 scalable; do
+    compgen -G "$share/icons/hicolor/$size/mimetypes/$shown.*" >/dev/null ||
+        fail "no $size $shown icon installed"
+done
 
 for page in "$share"/man/man1/vantrel.1 "$share"/man/man1/vantrel-convert.1; do
     warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$page" \

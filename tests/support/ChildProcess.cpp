@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -72,16 +73,6 @@ void ChildProcess::Signal(int signal) {
         ::kill(m_child, signal);
 }
 
-bool ChildProcess::Stop() {
-    if (HasEnded())
-        return false;
-    ::kill(m_child, SIGSTOP);
-    if (::waitpid(m_child, &m_nStatus, WUNTRACED) == m_child && WIFSTOPPED(m_nStatus))
-        return true;
-    m_child = -1;
-    return false;
-}
-
 std::intmax_t ChildProcess::WrittenFileSize(const std::string& folder) const {
     const std::string process = "/proc/" + std::to_string(m_child);
     std::error_code ignored; // the descriptors come and go while we look
@@ -136,4 +127,11 @@ ChildProcess::Outcome ChildProcess::Wait() {
     if (hung)
         outcome = {-1, m_strOutput, "did not end within a minute"};
     return outcome;
+}
+
+std::vector<std::string> PreloadSettings(const std::string& library) {
+    const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+    return {"LD_PRELOAD=" + library,
+            "ASAN_OPTIONS=" + std::string(sanitizerOptions ? sanitizerOptions : "") +
+                ":verify_asan_link_order=0"};
 }

@@ -1,7 +1,7 @@
 // A program started as a child process, the way scripts start it: its standard input a pipe
-// holding the bytes given, its standard output and error read back. The crash and signal tests
-// stop it part-way; the other tests wait for its outcome, but never for ever, so a program that
-// hangs fails its test instead of stalling the whole run.
+// holding the bytes given (or a FedPipe), its standard output and error read back. The crash and
+// signal tests end it part-way; the other tests wait for its outcome, but never for ever, so a
+// program that hangs fails its test instead of stalling the whole run.
 #pragma once
 
 #include <cstdint>
@@ -36,9 +36,6 @@ public:
     bool HasEnded();
     void Kill();
     void Signal(int signal);
-    // Stops the child where it stands (SIGSTOP) until a SIGCONT, so that what it has done can be
-    // looked at and a signal sent meanwhile comes before its next step; false when it had ended.
-    bool Stop();
 
     // The size of the file that the child holds open for writing in `folder` (a temporary file,
     // named or not), or -1 while there is none.
@@ -56,6 +53,10 @@ private:
     int m_errors = -1; // a temporary file that receives the child's standard error
     std::string m_strOutput;
 };
+
+// The settings for `env` that load `library` into the program it starts ahead of all others,
+// which the sanitizers' runtime would otherwise insist on for itself.
+std::vector<std::string> PreloadSettings(const std::string& library);
 
 // vantrel-convert, whose path the test program's build gives as VANTREL_CONVERT_PATH. A launcher
 // (`env`, `prlimit`, `setpriv` with their options) may start it in a changed setting: it replaces

@@ -1,5 +1,6 @@
 #include "tests/support/FedPipe.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -49,8 +50,43 @@ bool FedPipe::Feed(std::string_view bytes) {
     return true;
 }
 
+bool FedPipe::FeedUntil(std::string_view bytes, const std::function<bool()>& reached) {
+    while (!reached()) {
+        if (bytes.empty() || !Feed(bytes.substr(0, m_nCapacity)))
+            return false;
+        bytes.remove_prefix(std::min(bytes.size(), m_nCapacity));
+    }
+    return true;
+}
+
 void FedPipe::Close() {
     if (m_write >= 0)
         ::close(m_write);
     m_write = -1;
+}
+
+const char* NameOf(FedMoment moment) {
+    switch (moment) {
+    case FedMoment::FirstBytesRead:
+        return "with its first bytes read";
+    case FedMoment::OutputBegun:
+        return "with part of its output written";
+    case FedMoment::AllButTheLastFed:
+        return "with all but the last bytes fed";
+    }
+    return "";
+}
+
+bool FeedUpTo(FedMoment moment, FedPipe& input, std::string_view source,
+              const std::function<std::intmax_t()>& outputSize) {
+    const std::string_view allButTheLast = source.substr(0, source.size() - 4);
+    switch (moment) {
+    case FedMoment::FirstBytesRead:
+        return input.Feed(source.substr(0, 2 * input.Capacity()));
+    case FedMoment::OutputBegun:
+        return input.FeedUntil(allButTheLast, [&] { return outputSize() > 0; });
+    case FedMoment::AllButTheLastFed:
+        return input.Feed(allButTheLast);
+    }
+    return false;
 }

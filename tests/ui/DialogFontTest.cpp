@@ -175,12 +175,25 @@ namespace {
 // dialog (284 x 68 units) is (2840 + 2) / 4 = 710 by (1292 + 4) / 8 = 162 pixels, and its Source
 // field at (53, 8, 186, 12) units is at (532 / 4, 156 / 8) = (133, 19), 1862 / 4 = 465 by
 // 232 / 8 = 29 pixels.
-struct FigureCase {
-    const char* name;
+struct FontMeasures {
     const char* family;
     int pixelSize;
     int letters; // the advance of A-Z and a-z
     int height;
+};
+
+// x = (353 / 26 + 1) / 2 = 7, y = 13
+constexpr FontMeasures sans11{"DejaVu Sans", 11, 353, 13};
+// x = (514 / 26 + 1) / 2 = 10, y = 19
+constexpr FontMeasures sans16{"DejaVu Sans", 16, 514, 19};
+// x = (375 / 26 + 1) / 2 = 7, y = 14
+constexpr FontMeasures mono12{"DejaVu Sans Mono", 12, 375, 14};
+// x = (512 / 26 + 1) / 2 = 10, y = 18
+constexpr FontMeasures serif15{"DejaVu Serif", 15, 512, 18};
+
+struct FigureCase {
+    const char* name;
+    FontMeasures font;
     UINT dialog;
     QSize size;
     int control; // the id of one control of the dialog
@@ -202,16 +215,16 @@ private:
 
 TEST_P(DialogFiguresTest, DialogUnitsGiveTheFiguresWorkedOutByHand) {
     const FigureCase& figures = GetParam();
-    QFont font(QString::fromLatin1(figures.family));
-    font.setPixelSize(figures.pixelSize);
-    ASSERT_EQ(QFontInfo(font).family(), QString::fromLatin1(figures.family))
+    QFont font(QString::fromLatin1(figures.font.family));
+    font.setPixelSize(figures.font.pixelSize);
+    ASSERT_EQ(QFontInfo(font).family(), QString::fromLatin1(figures.font.family))
         << "scripts/require.sh qt installs the DejaVu fonts";
     const QFontMetrics metrics(font);
     ASSERT_EQ(metrics.horizontalAdvance(
                   QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")),
-              figures.letters)
+              figures.font.letters)
         << "the font measures otherwise than the figures were worked out for";
-    ASSERT_EQ(metrics.height(), figures.height)
+    ASSERT_EQ(metrics.height(), figures.font.height)
         << "the font measures otherwise than the figures were worked out for";
     QApplication::setFont(font);
 
@@ -228,66 +241,18 @@ TEST_P(DialogFiguresTest, DialogUnitsGiveTheFiguresWorkedOutByHand) {
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, DialogFiguresTest,
-                         ::testing::Values(
-                             // x = (353 / 26 + 1) / 2 = 7, y = 13
-                             FigureCase{"Sans11Source",
-                                        "DejaVu Sans",
-                                        11,
-                                        353,
-                                        13,
-                                        IDD_CONVERTER,
-                                        {497, 111},
-                                        IDC_SOURCE,
-                                        {93, 13, 326, 20}},
-                             FigureCase{"Sans11Exit",
-                                        "DejaVu Sans",
-                                        11,
-                                        353,
-                                        13,
-                                        IDD_CONVERTER,
-                                        {497, 111},
-                                        IDCANCEL,
-                                        {420, 78, 65, 21}},
-                             // x = (514 / 26 + 1) / 2 = 10, y = 19
-                             FigureCase{"Sans16Source",
-                                        "DejaVu Sans",
-                                        16,
-                                        514,
-                                        19,
-                                        IDD_CONVERTER,
-                                        {710, 162},
-                                        IDC_SOURCE,
-                                        {133, 19, 465, 29}},
-                             FigureCase{"Sans16AboutOK",
-                                        "DejaVu Sans",
-                                        16,
-                                        514,
-                                        19,
-                                        IDD_ABOUT,
-                                        {560, 107},
-                                        IDOK,
-                                        {418, 17, 125, 33}},
-                             // x = (375 / 26 + 1) / 2 = 7, y = 14
-                             FigureCase{"Mono12Exit",
-                                        "DejaVu Sans Mono",
-                                        12,
-                                        375,
-                                        14,
-                                        IDD_CONVERTER,
-                                        {497, 119},
-                                        IDCANCEL,
-                                        {420, 84, 65, 23}},
-                             // x = (512 / 26 + 1) / 2 = 10, y = 18
-                             FigureCase{"Serif15Source",
-                                        "DejaVu Serif",
-                                        15,
-                                        512,
-                                        18,
-                                        IDD_CONVERTER,
-                                        {710, 153},
-                                        IDC_SOURCE,
-                                        {133, 18, 465, 27}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, DialogFiguresTest,
+    ::testing::Values(
+        FigureCase{
+            "Sans11Source", sans11, IDD_CONVERTER, {497, 111}, IDC_SOURCE, {93, 13, 326, 20}},
+        FigureCase{"Sans11Exit", sans11, IDD_CONVERTER, {497, 111}, IDCANCEL, {420, 78, 65, 21}},
+        FigureCase{
+            "Sans16Source", sans16, IDD_CONVERTER, {710, 162}, IDC_SOURCE, {133, 19, 465, 29}},
+        FigureCase{"Sans16AboutOK", sans16, IDD_ABOUT, {560, 107}, IDOK, {418, 17, 125, 33}},
+        FigureCase{"Mono12Exit", mono12, IDD_CONVERTER, {497, 119}, IDCANCEL, {420, 84, 65, 23}},
+        FigureCase{
+            "Serif15Source", serif15, IDD_CONVERTER, {710, 153}, IDC_SOURCE, {133, 18, 465, 27}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

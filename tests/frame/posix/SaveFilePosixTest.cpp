@@ -7,8 +7,10 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -71,6 +73,30 @@ TEST(SaveFilePosix, SymbolicLinkIsKeptAndItsTargetReplaced) {
     EXPECT_EQ(std::filesystem::read_symlink(links / "link to link"), "link");
     EXPECT_EQ(links.Names(), (std::set<std::string>{"dangling", "link", "link to link"}));
     EXPECT_EQ(targets.Names(), (std::set<std::string>{"not yet", "target"}));
+}
+
+// In a sticky folder that everyone may write, a link is followed only when it is this user's or
+// the folder owner's, as the kernel's fs.protected_symlinks has it, whatever that setting says:
+// another user's link could point anywhere the moment before.
+TEST(SaveFilePosix, OtherUsersLinkInASharedFolderIsNotFollowed) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a link to another user";
+    TempFolder folder;
+    const std::string shared = folder / "shared";
+    const std::string target = folder / "target";
+    const std::string link = shared + "/link";
+    std::filesystem::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    WriteBytes(target, "old");
+    std::filesystem::create_symlink(target, link);
+    for (const uid_t owner : {uid_t(65534), uid_t(0)}) {
+        ASSERT_EQ(::lchown(link.c_str(), owner, owner), 0);
+        CSaveFile file;
+        EXPECT_EQ(file.Open(link.c_str()), owner == 0) << "link of user " << owner;
+    }
+    Save(link, "new");
+    EXPECT_EQ(ReadBytes(target), "new");
+    EXPECT_EQ(std::filesystem::read_symlink(link), target);
 }
 
 TEST(SaveFilePosix, SymbolicLinkToAHeldFileIsRefused) {
@@ -217,25 +243,27 @@ TEST_F(SaveFilePosixFaults, TemporaryFileIsUnnamedWhereTheSystemCan) {
 }
 
 // A destination with a second hard link is written in place, keeping the link; a failure before
-// the copy over it (the temporary folder full, no room to reserve on its disk) changes nothing,
-// and the reason names the temporary folder where that is where the room ran out.
+// the copy over it (the temporary folder full, no room there to keep the old bytes, no room to
+// reserve on its own disk) changes nothing, and the reason names the temporary folder where that
+// is where the room ran out.
 TEST_F(SaveFilePosixFaults, InPlaceFailureBeforeTheCopyLeavesTheDestinationAsItWas) {
-    const SystemCalls system = g_systemCalls;
-    SystemCalls fullTemporaryFolder = system, fullDestinationDisk = system;
-    fullTemporaryFolder.write = WriteUntilFull;
-    fullDestinationDisk.fallocate = Fail<ENOSPC>;
     const std::string fullDisk = std::strerror(ENOSPC);
-    const std::pair<SystemCalls, std::string> faults[] = {
-        {fullTemporaryFolder, fullDisk + " in the temporary folder " + TemporaryFolderPath()},
-        {fullDestinationDisk, fullDisk},
+    // The temporary folder takes the output, then the old bytes kept: each reserves its room
+    // (two calls), before the destination's own room is reserved.
+    const std::pair<std::function<void()>, std::string> faults[] = {
+        {[] { g_systemCalls.write = WriteUntilFull; },
+         fullDisk + " in the temporary folder " + TemporaryFolderPath()},
+        {[] { FailAfter<&SystemCalls::fallocate>(0, ENOSPC); },
+         fullDisk + " in the temporary folder " + TemporaryFolderPath()},
+        {[] { FailAfter<&SystemCalls::fallocate>(2, ENOSPC); }, fullDisk},
     };
-    for (const auto& [calls, reason] : faults) {
+    for (const auto& [inject, reason] : faults) {
         TempFolder folder;
         const std::string path = folder / "linked";
         WriteBytes(path, "the user's good file");
         std::filesystem::create_hard_link(path, folder / "other name");
         m_nWritableBytes = 5;
-        g_systemCalls = calls;
+        inject();
         try {
             Save(path, std::string(100, 'x'));
             ADD_FAILURE() << "nothing raised";
@@ -243,7 +271,7 @@ TEST_F(SaveFilePosixFaults, InPlaceFailureBeforeTheCopyLeavesTheDestinationAsItW
             EXPECT_EQ(error.m_strFileName, path.c_str());
             EXPECT_EQ(error.m_strReason, reason.c_str());
         }
-        g_systemCalls = system;
+        g_systemCalls = s_system;
         EXPECT_EQ(ReadBytes(path), "the user's good file");
         EXPECT_EQ(Status(path).st_nlink, 2u);
         EXPECT_EQ(folder.Names(), (std::set<std::string>{"linked", "other name"}));

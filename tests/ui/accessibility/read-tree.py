@@ -1,7 +1,10 @@
 """Reads the program's windows as a screen reader does, through the AT-SPI registry, while
 working it as a screen-reader user would: the converter dialog, its window menu, the About box
-it opens, and the message box of a failed conversion. Prints each window's tree as read, then
-compares the whole listing with the expected one.
+it opens, and the message box of a failed conversion. Asks an edit field, at every offset, for
+the character, word, sentence and line there, as a screen reader moving through the text does,
+each question with a time limit (Qt's own line-edit interface never answered some). Prints each
+window's tree and the field's pieces as read, then compares the whole listing with the expected
+one.
 
 Usage: read-tree.py PROGRAM EXPECTED FOLDER   (on an X display, inside a D-Bus session)
 The program runs in FOLDER, with its settings there too.
@@ -10,12 +13,14 @@ import difflib
 import os
 import subprocess
 import sys
+import threading
 import time
 
 import pyatspi
 from gi.repository import GLib
 
 PATIENCE = 60  # seconds: a loaded machine is slow, a missing window fails the test anyway
+ANSWER_PATIENCE = 20  # seconds for one text question
 process = None  # the program
 
 
@@ -67,6 +72,8 @@ def listing(accessible, depth=0):
         if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
             for index in range(relation.getNTargets()):
                 line += f' labelled by "{relation.getTarget(index).name}"'
+    if accessible.description:
+        line += f' described as "{accessible.description}"'
     lines = [line]
     for child in accessible:
         lines += listing(child, depth + 1)
@@ -98,10 +105,60 @@ def open_window_menu(converter):
     return menu
 
 
+def answer(question, *arguments):
+    """The field's answer, or the test's end if none comes in time."""
+    answers = []
+
+    def ask():
+        try:
+            answers.append(question(*arguments))
+        except Exception as error:  # an AT-SPI error is an answer too, and a wrong one
+            answers.append(error)
+    asking = threading.Thread(target=ask, daemon=True)
+    asking.start()
+    asking.join(ANSWER_PATIENCE)
+    if not answers:
+        sys.exit(f"read-tree.py: no answer to {question.__name__}{arguments} "
+                 f"in {ANSWER_PATIENCE} s")
+    return answers[0]
+
+
+BOUNDARIES = (("characters", pyatspi.TEXT_BOUNDARY_CHAR),
+              ("words", pyatspi.TEXT_BOUNDARY_WORD_START),
+              ("sentences", pyatspi.TEXT_BOUNDARY_SENTENCE_START),
+              ("lines", pyatspi.TEXT_BOUNDARY_LINE_START))
+
+
+def text_pieces(field, contents):
+    """The pieces the field gives for each boundary, asked at every offset: each answer must
+    hold its offset and be the text between its ends."""
+    field.queryEditableText().setTextContents(contents)
+    text = field.queryText()
+    wait_for("the field's new text", lambda: text.characterCount == len(contents))
+    lines = [f'text "{field.name}" holding "{contents}"']
+    for kind, boundary in BOUNDARIES:
+        pieces = []
+        for offset in range(len(contents) + 1):
+            piece, start, end = answer(text.getTextAtOffset, offset, boundary)
+            at_end = offset == len(contents)
+            if (piece, start, end) == ("", -1, -1) and at_end and kind == "characters":
+                continue  # no character at the end
+            if not (start <= offset < end or at_end and end == offset) or \
+                    piece != contents[start:end]:
+                sys.exit(f"read-tree.py: {kind} at {offset}: {(piece, start, end)}")
+            if not pieces or pieces[-1] != (start, piece):
+                pieces.append((start, piece))
+        lines.append(f"  {kind}: " + " ".join(f'"{piece}"' for _, piece in pieces))
+    _, start, end = answer(text.getAttributeRun, len(contents) // 2, False)
+    lines.append(f"  attribute run: {start} to {end}")
+    return lines
+
+
 def read_session(application, tree):
     converter = window(application, "Keyboard Macro to Text Converter")
     wait_for("controls", lambda: converter.childCount > 0)
     tree += listing(converter)
+    tree += text_pieces(control(converter, "Source"), "/tmp/Key macros. Old/demo.mac")
 
     menu = open_window_menu(converter)
     tree += listing(menu)

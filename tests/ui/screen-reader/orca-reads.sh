@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Runs PROGRAM under the screen reader Orca on a virtual display with its own D-Bus session and
+# accessibility bus, works it from the keyboard (orca-session.py: Tab through the dialog, the
+# window menu, the About box, an error box) and compares what Orca says, read back from its
+# debug file, with spoken.expected. Orca speaks through speech-dispatcher into its dummy output
+# module, so nothing sounds. Needs scripts/require.sh orca.
+# Usage: orca-reads.sh PROGRAM
+set -euo pipefail
+program=$(realpath "$1")
+here=$(dirname "$(realpath "$0")")
+for tool in Xvfb orca speech-dispatcher dbus-run-session xdotool; do
+    command -v "$tool" >/dev/null || {
+        echo "orca-reads.sh: $tool is missing; scripts/require.sh orca installs it" >&2
+        exit 1
+    }
+done
+
+source "$here/../../../scripts/lib/xvfb.sh"
+folder=$(mktemp -d)
+finish() {
+    stop_xvfb
+    rm -rf "$folder"
+}
+trap finish EXIT
+start_xvfb "$folder/display"
+# Orca's settings, speech-dispatcher's and the program's, the buses' sockets: all in the folder.
+export HOME=$folder/home XDG_RUNTIME_DIR=$folder/runtime XDG_CONFIG_HOME=$folder/config
+export XDG_DATA_HOME=$folder/data XDG_CACHE_HOME=$folder/cache
+mkdir -p "$HOME" "$XDG_CONFIG_HOME/speech-dispatcher" "$XDG_CONFIG_HOME/ZylTools"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+cat >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf" <<'CONF'
+AddModule "dummy" "sd_dummy" ""
+DefaultModule dummy
+CONF
+# The paths the dialog starts with, as remembered from an earlier run: a Source that is missing,
+# for the error box.
+cat >"$XDG_CONFIG_HOME/ZylTools/$(basename "$program").ini" <<INI
+[File]
+Source=$folder/missing.mac
+Destination=$folder/demo.txt
+INI
+
+dbus-run-session -- /usr/bin/python3 "$here/orca-session.py" "$program" "$here/spoken.expected" \
+    "$folder"

@@ -1,0 +1,142 @@
+"""Starts Orca, then the program, and works the program from the keyboard as a screen-reader
+user would, following spoken.expected: its lines starting with "> " are keys to press (xdotool's
+names), the others what Orca says after them, "{folder}" standing for the run's folder, and a
+line starting with "? " one that Orca may leave out (it drops a window's announcement when the
+focus moves on within the window before it has spoken). Each key is pressed once Orca has said
+everything expected before it; the speech is read back from Orca's debug file as it grows.
+
+Usage: orca-session.py PROGRAM EXPECTED FOLDER   (on an X display, inside a D-Bus session)
+"""
+import difflib
+import os
+import re
+import subprocess
+import sys
+import threading
+import time
+
+PATIENCE = 60  # seconds: a loaded machine is slow, a missing line fails the test anyway
+SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'\{")
+
+
+class Speech:
+    """What Orca has said so far, from its debug output. Orca writes its debug file through a
+    buffer, which a file would hold back for an unknown while; a terminal is written a line at a
+    time, so the file Orca is given is a pseudo-terminal, read here as Orca writes it."""
+
+    def __init__(self):
+        self.reader, writer = os.openpty()
+        self.path = os.ttyname(writer)
+        self.lines = []
+        self.lock = threading.Lock()
+        threading.Thread(target=self.read, daemon=True).start()
+
+    def read(self):
+        pending = b""
+        while True:
+            try:
+                chunk = os.read(self.reader, 65536)
+            except OSError:  # the terminal's other side has closed
+                return
+            if not chunk:
+                return
+            pending += chunk
+            *whole, pending = pending.split(b"\n")
+            spoken = [match.group(1) for line in whole
+                      if (match := SPOKEN.search(line.decode("utf-8", "replace")))]
+            with self.lock:
+                self.lines += spoken
+
+    def update(self):
+        with self.lock:
+            return list(self.lines)
+
+
+def wait_for(what, ready, processes, context=lambda: ""):
+    deadline = time.monotonic() + PATIENCE
+    while time.monotonic() < deadline:
+        for name, process in processes.items():
+            if process.poll() is not None:
+                sys.exit(f"orca-session.py: {name} ended ({process.returncode}) before {what}; "
+                         + context())
+        if ready():
+            return
+        time.sleep(0.05)
+    sys.exit(f"orca-session.py: no {what} after {PATIENCE} s; " + context())
+
+
+def matches(heard, wanted):
+    """Whether `heard` is what `wanted` expects, optional lines present or not."""
+    if not wanted:
+        return not heard
+    optional, line = wanted[0].startswith("? "), wanted[0].removeprefix("? ")
+    if heard and heard[0] == line and matches(heard[1:], wanted[1:]):
+        return True
+    return optional and matches(heard, wanted[1:])
+
+
+def prefix_matches(heard, wanted):
+    """Whether some beginning of `heard` is what `wanted` expects."""
+    return any(matches(heard[:length], wanted) for length in range(len(heard) + 1))
+
+
+def steps(expected_file, folder):
+    """(keys, lines said after them) in order."""
+    result = [(None, [])]
+    with open(expected_file, encoding="utf-8") as expected:
+        for line in expected.read().splitlines():
+            if line.startswith("> "):
+                result.append((line[2:].split(), []))
+            elif line and not line.startswith("#"):
+                result[-1][1].append(line.replace("{folder}", folder))
+    return result
+
+
+def main():
+    program, expected_file, folder = sys.argv[1:]
+    speech = Speech()
+    orca = subprocess.Popen(["orca", "--replace", "--user-prefs", os.path.join(folder, "orca"),
+                             "--debug-file", speech.path],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    processes = {"orca": orca}
+    try:
+        def orca_ready():
+            return "Screen reader on." in speech.update()
+        wait_for("Orca", orca_ready, processes)
+        started = len(speech.update())
+        environment = dict(os.environ, QT_QPA_PLATFORM="xcb",
+                           QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        # As for the accessibility tree test, in a sanitizer build.
+        environment["ASAN_OPTIONS"] = (environment.get("ASAN_OPTIONS", "") +
+                                       ":strict_string_checks=0")
+        program_process = subprocess.Popen([program], cwd=folder, env=environment)
+        processes["the program"] = program_process
+        wanted = []
+        for keys, lines in steps(expected_file, folder):
+            if keys:
+                subprocess.run(["xdotool", "key", *keys], check=True)
+            wanted += lines
+
+            def said():
+                return prefix_matches(speech.update()[started:], wanted)
+            wait_for(f"speech after {keys}: {lines}", said, processes,
+                     lambda: f"heard: {speech.update()[started:]}")
+        del processes["the program"]
+        status = program_process.wait(PATIENCE)
+    finally:
+        for process in processes.values():
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+    heard = speech.update()[started:]
+    print("\n".join(heard))
+    if not matches(heard, wanted):
+        sys.stderr.writelines(difflib.unified_diff(
+            [line + "\n" for line in wanted], [line + "\n" for line in heard],
+            expected_file, "what Orca said"))
+        sys.exit("orca-session.py: Orca said otherwise")
+    if status != 0:
+        sys.exit(f"orca-session.py: the program exited with {status}")
+
+
+main()
