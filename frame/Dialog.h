@@ -47,8 +47,8 @@ public:
     // The text of control `id`, and setting it; they serve the data exchange.
     int GetDlgItemTextA(int id, CString& text) const;
     void SetDlgItemTextA(int id, const char* text);
-    // Sends `message` to control `id`; of a progress bar's, PBM_SETPOS, PBM_GETPOS and
-    // PBM_SETMARQUEE (which gives the bar the marquee style it needs) are understood everywhere.
+    // Sends `message` to control `id`; of a progress bar's, PBM_SETPOS and PBM_SETMARQUEE (which
+    // gives the bar the marquee style it needs) are understood everywhere.
     LRESULT SendDlgItemMessageA(int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
     // Sends WM_TIMER with `id` to the dialog every `milliseconds` while the dialog runs.

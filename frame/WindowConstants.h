@@ -34,9 +34,6 @@
 #ifndef PBM_SETPOS
 #define PBM_SETPOS 0x0402
 #endif
-#ifndef PBM_GETPOS
-#define PBM_GETPOS 0x0408
-#endif
 #ifndef PBM_SETMARQUEE
 #define PBM_SETMARQUEE 0x040A
 #endif

@@ -84,18 +84,10 @@ LRESULT CDialog::SendDlgItemMessageA(int id, UINT message, WPARAM wParam, LPARAM
         m_hWnd ? qobject_cast<QProgressBar*>(DialogWindow::of(m_hWnd)->control(id)) : nullptr;
     if (!bar)
         return 0;
-    switch (message) {
-    case PBM_SETPOS: {
-        const int previous = bar->value();
+    if (message == PBM_SETPOS)
         bar->setValue(static_cast<int>(wParam));
-        return previous;
-    }
-    case PBM_GETPOS:
-        return bar->value();
-    case PBM_SETMARQUEE:
+    else if (message == PBM_SETMARQUEE)
         bar->setRange(0, wParam ? 0 : 100);
-        return TRUE;
-    }
     return 0;
 }
 
