@@ -1,14 +1,20 @@
-// Times both conversions through the real engine on generated files, beside a copy of
-// the text as `cat big.txt > copy.txt` makes it, and reports each conversion's ratio to the copy
-// and its peak memory. Every measured step runs in a child process of its own, onto a destination
-// that exists already, in alternating rounds; the medians are reported.
+// Times both conversions through the real engine on generated files, beside two copies of the
+// text: as `cat big.txt > copy.txt` makes it (onto the existing file, no sync), and the durable
+// copy that a replacing save makes (cat to a temporary beside it, fsync, rename over the old
+// file). It reports each conversion's ratio to both and its peak memory, on every usable
+// processor and again held to two, and the time a record takes on one worker. Every measured step
+// runs in a child process of its own, onto a destination that exists already, in alternating
+// rounds; the medians are reported.
 //
 //   vantrel_bench [--workers N]             generates, measures and prints the report; N holds
 //                                           the conversions to N worker threads
 //   vantrel_bench --convert IN OUT WORKERS  one conversion (a child)
-//   vantrel_bench --copy IN OUT             one copy (a child)
+//   vantrel_bench --copy IN OUT             one copy as cat makes it (a child)
+//   vantrel_bench --durable-copy IN OUT     one durable copy (a child)
 
 #include "convert/MacroConversion.h"
+#include "convert/MacroText.h"
+#include "frame/Processors.h"
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +22,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <sched.h>
 #include <spawn.h>
@@ -43,6 +50,15 @@ int RunConversion(const char* input, const char* output, const char* workers) {
     return 1;
 }
 
+bool CopyBytes(int in, int out) {
+    std::vector<char> buffer(CopyBlock);
+    ssize_t count;
+    while ((count = ::read(in, buffer.data(), buffer.size())) > 0)
+        if (::write(out, buffer.data(), static_cast<size_t>(count)) != count)
+            return false;
+    return count == 0;
+}
+
 // What the conversions are measured against: the copy that `cat` makes onto a file that exists,
 // truncated and written in place, without a sync to the disk.
 int RunCopy(const char* input, const char* output) {
@@ -50,12 +66,19 @@ int RunCopy(const char* input, const char* output) {
     const int out = ::open(output, O_WRONLY | O_TRUNC);
     if (in < 0 || out < 0)
         return 1;
-    std::vector<char> buffer(CopyBlock);
-    ssize_t count;
-    while ((count = ::read(in, buffer.data(), buffer.size())) > 0)
-        if (::write(out, buffer.data(), static_cast<size_t>(count)) != count)
-            return 1;
-    return count == 0 && ::close(out) == 0 ? 0 : 1;
+    return CopyBytes(in, out) && ::close(out) == 0 ? 0 : 1;
+}
+
+// And the copy that does what a save does to put the bytes on the disk for good: cat to a
+// temporary file beside the destination, sync it, rename it over the destination.
+int RunDurableCopy(const char* input, const char* output) {
+    const std::string temporary = std::string(output) + ".tmp";
+    const int in = ::open(input, O_RDONLY);
+    const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (in < 0 || out < 0)
+        return 1;
+    const bool copied = CopyBytes(in, out) && ::fsync(out) == 0;
+    return ::close(out) == 0 && copied && ::rename(temporary.c_str(), output) == 0 ? 0 : 1;
 }
 
 void GenerateMacro(const std::filesystem::path& path, std::size_t recordCount) {
@@ -119,12 +142,45 @@ struct Summary {
     }
 };
 
-void Report(const char* name, const Summary& step, const Summary& copy, std::uintmax_t bytes) {
-    std::printf("  %-15s %7.3f s  %7.1f MB/s  %5.2fx copy  peak %6.1f MiB\n", name, step.Seconds(),
-                static_cast<double>(bytes) / step.Seconds() / 1e6, step.Seconds() / copy.Seconds(),
+void Report(const char* name, const Summary& step, const Summary& copy, const Summary& durable,
+            std::uintmax_t bytes) {
+    std::printf("  %-15s %7.3f s  %7.1f MB/s  %5.2fx copy  %5.2fx durable  peak %6.1f MiB\n", name,
+                step.Seconds(), static_cast<double>(bytes) / step.Seconds() / 1e6,
+                step.Seconds() / copy.Seconds(), step.Seconds() / durable.Seconds(),
                 step.PeakMebibytes());
 }
 
+void MeasureRounds(const std::filesystem::path& folder, const std::string& workers,
+                   std::uintmax_t textBytes) {
+    const auto macro = folder / "macro.mac", text = folder / "macro.txt";
+    const auto back = folder / "back.mac", copied = folder / "copy.txt";
+    Summary copy, durable, toText, toMacro;
+    for (int round = 0; round < Rounds; ++round) {
+        copy.rounds.push_back(MeasureChild({"--copy", text, copied}));
+        durable.rounds.push_back(MeasureChild({"--durable-copy", text, copied}));
+        toText.rounds.push_back(MeasureChild({"--convert", macro, text, workers}));
+        toMacro.rounds.push_back(MeasureChild({"--convert", text, back, workers}));
+    }
+    Report("copy text", copy, copy, durable, textBytes);
+    Report("durable copy", durable, copy, durable, textBytes);
+    Report("binary -> text", toText, copy, durable, textBytes);
+    Report("text -> binary", toMacro, copy, durable, textBytes);
+}
+
+// The first two of the processors this process may use, or all of them when it has fewer.
+cpu_set_t FirstTwo(const cpu_set_t& usable) {
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
+        if (CPU_ISSET(cpu, &usable)) {
+            CPU_SET(cpu, &two);
+            ++taken;
+        }
+    return two;
+}
+
+// Every usable processor, then held to two as `taskset -c` would hold them: the children inherit
+// this process's affinity.
 void Measure(const std::filesystem::path& folder, std::size_t recordCount,
              const std::string& workers) {
     const auto macro = folder / "macro.mac", text = folder / "macro.txt";
@@ -134,32 +190,56 @@ void Measure(const std::filesystem::path& folder, std::size_t recordCount,
     // Every destination exists before it is measured, as `copy.txt` does for cat.
     MeasureChild({"--convert", text, back, workers});
     std::filesystem::copy_file(text, copied, std::filesystem::copy_options::overwrite_existing);
-    Summary copy, toText, toMacro;
-    for (int round = 0; round < Rounds; ++round) {
-        copy.rounds.push_back(MeasureChild({"--copy", text, copied}));
-        toText.rounds.push_back(MeasureChild({"--convert", macro, text, workers}));
-        toMacro.rounds.push_back(MeasureChild({"--convert", text, back, workers}));
-    }
     const auto textBytes = std::filesystem::file_size(text);
     std::printf("%zu Mi records: %ju bytes binary, %ju bytes text\n", recordCount >> 20,
                 std::filesystem::file_size(macro), textBytes);
-    Report("copy text", copy, copy, textBytes);
-    Report("binary -> text", toText, copy, textBytes);
-    Report("text -> binary", toMacro, copy, textBytes);
+    cpu_set_t usable;
+    ::sched_getaffinity(0, sizeof usable, &usable);
+    std::printf(" on %d processors\n", CPU_COUNT(&usable));
+    MeasureRounds(folder, workers, textBytes);
+    const cpu_set_t two = FirstTwo(usable);
+    ::sched_setaffinity(0, sizeof two, &two);
+    std::printf(" held to %d processors\n", CPU_COUNT(&two));
+    MeasureRounds(folder, workers, textBytes);
+    ::sched_setaffinity(0, sizeof usable, &usable);
 }
 
-unsigned UsableProcessors() {
-    cpu_set_t set;
-    return ::sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<unsigned>(CPU_COUNT(&set))
-                                                         : 0;
+// The time a record takes on one worker, the conversion of records in memory alone: formatting
+// the lines of random records and parsing them back, the best of the rounds.
+void MeasurePerRecord() {
+    constexpr std::size_t count = 4 << 20;
+    std::mt19937 random(2026);
+    std::vector<std::uint32_t> records(count);
+    std::generate(records.begin(), records.end(), [&] { return random(); });
+    const auto lines = std::make_unique<char[]>(count * MacroLineCapacity);
+    const auto parsed =
+        std::make_unique<unsigned char[]>(4 * MostRecordsOfLines(count * MacroLineCapacity));
+    double formatting = 1e9, parsing = 1e9;
+    for (int round = 0; round < Rounds; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        const std::size_t length =
+            FormatLines(reinterpret_cast<const unsigned char*>(records.data()), count, lines.get());
+        const auto formatted = std::chrono::steady_clock::now();
+        if (ParseLines({lines.get(), length}, parsed.get()).count != count)
+            std::exit(1);
+        const std::chrono::duration<double, std::nano> format = formatted - start,
+                                                       parse = std::chrono::steady_clock::now() -
+                                                               formatted;
+        formatting = std::min(formatting, format.count() / count);
+        parsing = std::min(parsing, parse.count() / count);
+    }
+    std::printf("one worker, %zu Mi random records in memory (best of %d): formatting %.2f ns a "
+                "record, parsing %.2f ns\n",
+                count >> 20, Rounds, formatting, parsing);
 }
 
 int MeasureAll(const std::string& workers) {
     std::printf("%u processors (%u usable here), workers: %s; medians of %d alternating rounds\n"
                 "copy: read and write in blocks of %zu KiB onto the existing file, no sync (as "
-                "cat); conversions: onto an existing destination, synced and replaced\n",
+                "cat); durable copy: the same to a temporary file, synced and renamed over it; "
+                "conversions: onto an existing destination, synced and replaced\n",
                 std::thread::hardware_concurrency(), UsableProcessors(),
-                workers == "all" ? "one per processor but one" : workers.c_str(), Rounds,
+                workers == "all" ? "one per usable processor but one" : workers.c_str(), Rounds,
                 CopyBlock >> 10);
     const auto folder =
         std::filesystem::temp_directory_path() / ("vantrel-bench-" + std::to_string(::getpid()));
@@ -167,6 +247,8 @@ int MeasureAll(const std::string& workers) {
     for (std::size_t recordCount : RecordCounts)
         Measure(folder, recordCount, workers);
     std::filesystem::remove_all(folder);
+    // Last: a child's peak memory counts this process's, which the records in memory raise.
+    MeasurePerRecord();
     return 0;
 }
 
@@ -177,6 +259,8 @@ int main(int argc, char** argv) {
         return RunConversion(argv[2], argv[3], argv[4]);
     if (argc == 4 && std::strcmp(argv[1], "--copy") == 0)
         return RunCopy(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "--durable-copy") == 0)
+        return RunDurableCopy(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "--workers") == 0)
         return MeasureAll(argv[2]);
     if (argc == 1)

@@ -1,5 +1,7 @@
 #include "convert/ConversionPipeline.h"
 
+#include "frame/Processors.h"
+
 #include <algorithm>
 #include <system_error>
 #include <utility>
@@ -9,9 +11,9 @@ namespace {
 unsigned WorkerCount(unsigned wanted) {
     if (wanted != ConversionSizes::OneWorkerPerProcessorButOne)
         return wanted;
-    // The calling thread has a processor of its own for reading and writing.
-    const unsigned processors = std::thread::hardware_concurrency();
-    return processors > 1 ? processors - 1 : 0;
+    // The calling thread has a processor of its own for reading and writing; on one processor
+    // it converts alone.
+    return UsableProcessors() - 1;
 }
 
 // What one read or write moves at most, however large a grown slot: its count is a UINT.
@@ -37,7 +39,7 @@ CConversionPipeline::~CConversionPipeline() {
 }
 
 CConversionPipeline::End CConversionPipeline::Run(std::string_view carried, bool inputEnded) {
-    m_carry = carried;
+    m_carried = carried;
     m_bInputEnded = inputEnded;
     for (;;) {
         while (!m_bBlocksEnded && m_nRead - m_nWritten < m_slots.size())
@@ -65,7 +67,7 @@ CConversionPipeline::End CConversionPipeline::Run(std::string_view carried, bool
 // A read that fails ends the blocks: the slot carries what happened to the writer, which meets
 // it only if every block before it let the conversion go on.
 void CConversionPipeline::ReadBlock() {
-    if (m_bInputEnded && m_carry.empty()) {
+    if (InputUsedUp() && m_carry.empty()) {
         m_bBlocksEnded = true;
         return;
     }
@@ -75,8 +77,8 @@ void CConversionPipeline::ReadBlock() {
     try {
         FillSlot(slot);
         while ((slot.cutBytes =
-                    m_conversion.cut({slot.input.get(), slot.inputBytes}, m_bInputEnded)) == 0 &&
-               !m_bInputEnded)
+                    m_conversion.cut({slot.input.get(), slot.inputBytes}, InputUsedUp())) == 0 &&
+               !InputUsedUp())
             GrowForUnit(slot);
     } catch (...) {
         slot.failure = std::current_exception();
@@ -91,8 +93,8 @@ void CConversionPipeline::ReadBlock() {
     Submit(slot);
 }
 
-// The block starts with the bytes carried over, which may stand in this very slot when it is the
-// only one; then it is filled from the input up to a block's worth.
+// The block starts with the bytes carried over from the block before, which may stand in this
+// very slot when it is the only one; then it is filled up to a block's worth.
 void CConversionPipeline::FillSlot(Slot& slot) {
     const std::size_t blockBytes = std::max(m_conversion.blockBytes, m_carry.size());
     if (slot.inputCapacity < blockBytes)
@@ -101,8 +103,8 @@ void CConversionPipeline::FillSlot(Slot& slot) {
         std::copy(m_carry.begin(), m_carry.end(), slot.input.get()); // forwards: may overlap
     slot.inputBytes = m_carry.size();
     m_carry = {};
-    if (!m_bInputEnded && slot.inputBytes < blockBytes)
-        ReadInto(slot, blockBytes);
+    if (slot.inputBytes < blockBytes)
+        TakeInto(slot, blockBytes);
 }
 
 // A unit longer than the block: it is condensed to what its conversion needs, and more of it is
@@ -112,11 +114,21 @@ void CConversionPipeline::GrowForUnit(Slot& slot) {
         slot.inputBytes = m_conversion.condense(slot.input.get(), slot.inputBytes);
     if (slot.inputBytes == slot.inputCapacity)
         Reserve(slot, 2 * slot.inputCapacity, {slot.input.get(), slot.inputBytes});
-    ReadInto(slot, slot.inputCapacity);
+    TakeInto(slot, slot.inputCapacity);
 }
 
-// Reads behind the slot's bytes, up to `end` of them.
-void CConversionPipeline::ReadInto(Slot& slot, std::size_t end) {
+// Puts more input behind the slot's bytes, up to `end` of them: first the bytes Run was given,
+// which go into blocks like any others, then what the input gives.
+void CConversionPipeline::TakeInto(Slot& slot, std::size_t end) {
+    if (!m_carried.empty()) {
+        const std::size_t part = std::min(end - slot.inputBytes, m_carried.size());
+        std::copy_n(m_carried.begin(), part, slot.input.get() + slot.inputBytes);
+        slot.inputBytes += part;
+        m_carried.remove_prefix(part);
+        return;
+    }
+    if (m_bInputEnded)
+        return;
     const auto wanted = static_cast<UINT>(std::min(end - slot.inputBytes, MostBytesAtOnce));
     const UINT count = m_read(slot.input.get() + slot.inputBytes, wanted);
     slot.inputBytes += count;
@@ -139,7 +151,7 @@ void CConversionPipeline::Reserve(Slot& slot, std::size_t inputCapacity, std::st
 
 // Workers start when a second block follows: an input that ends within the first needs none.
 void CConversionPipeline::Submit(Slot& slot) {
-    if (!m_bWorkersStarted && !m_bBlocksEnded && !(m_bInputEnded && m_carry.empty()))
+    if (!m_bWorkersStarted && !m_bBlocksEnded && !(InputUsedUp() && m_carry.empty()))
         StartWorkers();
     if (m_workers.empty()) {
         ConvertSlot(slot);

@@ -98,7 +98,8 @@ private:
     void ReadBlock();
     void FillSlot(Slot& slot);
     void GrowForUnit(Slot& slot);
-    void ReadInto(Slot& slot, std::size_t end);
+    void TakeInto(Slot& slot, std::size_t end);
+    bool InputUsedUp() const { return m_bInputEnded && m_carried.empty(); }
     void Reserve(Slot& slot, std::size_t inputCapacity, std::string_view kept);
     void Submit(Slot& slot);
     void StartWorkers();
@@ -113,7 +114,8 @@ private:
     Writer m_write;
     std::vector<Slot> m_slots;
 
-    std::string_view m_carry;    // bytes read and not yet in a block
+    std::string_view m_carried;  // bytes Run was given and not yet in a block
+    std::string_view m_carry;    // bytes of the last block read that were cut off it
     bool m_bInputEnded = false;  // the reader has come up short: asking again could block
     bool m_bBlocksEnded = false; // no block follows the last one read
     std::size_t m_nRead = 0;     // blocks read; block n is in slot n % slots

@@ -1,0 +1,67 @@
+// The threads a conversion runs on: one worker per processor the process may use but one, none
+// on one processor. Counted while the conversion reports its progress.
+#ifndef _WIN32
+
+#include "ConversionFixture.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <sched.h>
+
+namespace {
+
+std::size_t ThreadsOfThisProcess() {
+    return static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                      std::filesystem::directory_iterator()));
+}
+
+// Holds the calling thread, which the workers inherit, to the first `count` of its processors.
+class AffinityHeld {
+public:
+    explicit AffinityHeld(int count) {
+        ::sched_getaffinity(0, sizeof m_saved, &m_saved);
+        cpu_set_t held;
+        CPU_ZERO(&held);
+        for (int cpu = 0, taken = 0; taken < count && cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &m_saved)) {
+                CPU_SET(cpu, &held);
+                ++taken;
+            }
+        ::sched_setaffinity(0, sizeof held, &held);
+    }
+    ~AffinityHeld() { ::sched_setaffinity(0, sizeof m_saved, &m_saved); }
+
+private:
+    cpu_set_t m_saved;
+};
+
+TEST_F(ConversionTest, OneWorkerPerUsableProcessorButOne) {
+    cpu_set_t available;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof available, &available), 0);
+    const LargeMacro macro = MakeLargeMacro(20000);
+    WriteFile("a.mac", macro.binary);
+    ConversionSizes sizes;
+    sizes.inputBuffer = 64;
+    sizes.recordBlock = 4096;
+    const std::size_t threadsBefore = ThreadsOfThisProcess();
+    for (int processors : {1, 3}) {
+        if (processors > CPU_COUNT(&available))
+            continue;
+        const AffinityHeld held(processors);
+        std::size_t mostThreads = 0;
+        EXPECT_EQ(ConvertMacroFile(PathOf("a.mac").c_str(), PathOf("a.txt").c_str(), sizes,
+                                   [&](const ConversionProgress&) {
+                                       mostThreads = std::max(mostThreads, ThreadsOfThisProcess());
+                                       return true;
+                                   }),
+                  Done(20000));
+        EXPECT_EQ(mostThreads - threadsBefore, static_cast<std::size_t>(processors - 1))
+            << processors << " processors";
+    }
+}
+
+} // namespace
+
+#endif
