@@ -32,7 +32,8 @@
 // file system shares blocks between files) and Commit writes it over the destination
 // (frame/posix/WriteOver.h), its old bytes kept meanwhile and put back on a failure, with those
 // signals held back until it is done. Only a SIGKILL or a power loss inside that copy can leave
-// a mixed file. Errors of a temporary folder other than the destination's own name it.
+// a mixed file (or a device error, where the user may not read the old bytes to keep them). Errors
+// of a temporary folder other than the destination's own name it.
 //
 // On Windows Open holds the destination against other writers, and against anyone who would keep
 // it from being replaced, so a file that another program holds is refused before any work, and
@@ -47,10 +48,11 @@
 // Commit puts the output in place, and then end the program as they would have.
 //
 // A destination that is not a regular file (a terminal, a pipe, a device) cannot be replaced: it
-// is opened without blocking and written straight through; Commit then only flushes. So is a
-// name of a stream the program already holds (frame/StandardStreamNames.h; on POSIX also
-// /dev/stdout or /dev/fd/N), even when that stream is a redirected regular file: it is written
-// where it stands, never replaced.
+// is opened without blocking and written straight through; Commit then only flushes (on POSIX it
+// closes it, as a network file system may report a failed write only there). So is a name of a
+// stream the program already holds (frame/StandardStreamNames.h; on POSIX also /dev/stdout or
+// /dev/fd/N), even when that stream is a redirected regular file: it is written where it stands,
+// never replaced.
 //
 // GetFilePath() is the destination: write errors, and Commit's, raise CFileException naming it,
 // never the temporary file.
@@ -84,16 +86,18 @@ private:
     int OpenStream(const Destination& found);
     int OpenOutput(Destination& found);
     void OpenInPlace();
+    CString CommitInPlace();
+    CString CommitReplacement();
     CString TemporaryFolderReason(const CString& reason) const;
 #endif
 
-    CString m_strTempPath;   // the temporary file's name while it has one
-    CString m_strTargetPath; // the file replaced: the destination with its links followed;
-                             // empty when writing straight through, and once committed
+    CString m_strTempPath; // the temporary file's name while it has one
     // The destination, held while it is written in place; held from Open to Commit in every
     // case, on Windows against other writers, on POSIX with a lock.
     std::intptr_t m_hTarget = hFileNull;
 #ifdef _WIN32
+    CString m_strTargetPath; // the file replaced: the destination with its links followed;
+                             // empty when writing straight through, and once committed
     std::intptr_t m_hFolder = hFileNull; // the folder the replacement goes into
     BOOL m_bInPlace = FALSE;             // completed elsewhere, then written over the destination
 #else

@@ -20,6 +20,8 @@ declare -A packages=(
     [package]="dpkg-dev debhelper fakeroot lintian devscripts nsis zip unzip"
     # setfacl and setfattr, with which the tests give files access lists and attributes
     [attributes]="acl attr"
+    # a FAT file system image to mount
+    [fat]="dosfstools"
     # the save file's tests: a copy-on-write file system made on a loop device (mkfs.btrfs), and
     # files given capabilities (setcap, getcap)
     [savefile]="btrfs-progs libcap2-bin"

@@ -4,7 +4,7 @@
 # the build folder and on a virtual X display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/require.sh mingw wine
+scripts/require.sh mingw wine fat
 build_dir=$(realpath -m "${VANTREL_WIN32_BUILD_DIR:-build-win32}")
 
 cmake -S . -B "$build_dir" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-i686.cmake" \
@@ -16,9 +16,11 @@ cmake --build "$build_dir" --parallel "$(nproc)"
 export WINEPREFIX=$build_dir/wineprefix WINEARCH=win32 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 source scripts/lib/xvfb.sh
+fat_volume=$build_dir/fat-volume
 finish() {
     wineserver -k 2>/dev/null || true
     stop_xvfb
+    if mountpoint -q "$fat_volume"; then umount "$fat_volume"; fi
 }
 trap finish EXIT
 # The window tests need an X display.
@@ -36,6 +38,22 @@ wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /
 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
 wineserver --wait
+
+# A FAT volume as drive V:, for the save file on a file system without hard links, where the
+# kernel's vfat may be mounted. (FUSE's FAT is no stand-in: it reads back zeros for what was just
+# written through the same descriptor.)
+rm -f "$WINEPREFIX/dosdevices/v:"
+mkdir -p "$fat_volume"
+if mountpoint -q "$fat_volume"; then umount "$fat_volume"; fi # a run cut short
+rm -f "$fat_volume.img"
+truncate -s 64M "$fat_volume.img"
+mkfs.vfat "$fat_volume.img" >/dev/null
+if mount -o loop "$fat_volume.img" "$fat_volume" 2>/dev/null; then
+    ln -s "$fat_volume" "$WINEPREFIX/dosdevices/v:"
+    export VANTREL_FAT_FOLDER='V:\'
+else
+    echo "test-windows.sh: the kernel mounts no vfat image here; the real FAT volume's test skips" >&2
+fi
 
 # Then one Wine server and one set of Wine's own services for the whole run, so each test
 # program starts in a fraction of a second. The services keep the descriptors of the program

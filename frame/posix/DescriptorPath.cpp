@@ -23,3 +23,7 @@ int DescriptorNamedBy(const char* path) {
     const auto [end, error] = std::from_chars(name.data() + folder.size(), last, descriptor);
     return error == std::errc() && end == last && descriptor >= 0 ? descriptor : -1;
 }
+
+std::string SelfPath(int descriptor) {
+    return "/proc/self/fd/" + std::to_string(descriptor);
+}

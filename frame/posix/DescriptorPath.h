@@ -6,5 +6,11 @@
 // works as well as a pipe.
 #pragma once
 
+#include <string>
+
 // The descriptor that `path` names, or -1 when it names none.
 int DescriptorNamedBy(const char* path);
+
+// The path through which the kernel reaches what this program holds open as `descriptor`, to
+// act on that file by a call that takes a path, whatever its name names by now.
+std::string SelfPath(int descriptor);

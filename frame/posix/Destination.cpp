@@ -1,5 +1,6 @@
 #include "frame/posix/Destination.h"
 
+#include "frame/posix/DescriptorPath.h"
 #include "frame/posix/SystemCalls.h"
 
 #include <cerrno>
@@ -10,10 +11,6 @@
 namespace {
 
 constexpr int maxLinks = 40; // as many as the kernel follows in one path
-
-std::string SelfPath(int descriptor) {
-    return "/proc/self/fd/" + std::to_string(descriptor);
-}
 
 // The path that the kernel gives what `descriptor` holds; empty with errno set where it has none
 // to give.
@@ -49,9 +46,9 @@ Destination::~Destination() {
 
 void Destination::Close() {
     if (file >= 0)
-        ::close(file);
+        g_systemCalls.close(file);
     if (folder.descriptor >= 0)
-        ::close(folder.descriptor);
+        g_systemCalls.close(folder.descriptor);
     file = folder.descriptor = -1;
 }
 
@@ -119,13 +116,13 @@ int Destination::Follow(int links) {
         const int linkFolder = ReleaseFolder();
         const int reason =
             Find(linkFolder, std::string(target, static_cast<size_t>(length)), links);
-        ::close(linkFolder);
+        g_systemCalls.close(linkFolder);
         return reason;
     }
     struct stat found;
     const std::string where = KernelPath(followed);
     const bool stat = g_systemCalls.fstat(followed, &found) == 0;
-    ::close(followed);
+    g_systemCalls.close(followed);
     if (!stat)
         return errno;
     if (where.empty())

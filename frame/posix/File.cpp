@@ -24,7 +24,7 @@ int AccessMode(UINT openFlags) {
 BOOL Refuse(int descriptor, int reason, const char* fileName, UINT openFlags,
             CFileException* error) {
     if (descriptor >= 0)
-        ::close(descriptor);
+        g_systemCalls.close(descriptor);
     if (error) {
         const auto operation =
             AccessMode(openFlags) == O_WRONLY ? CFileException::writing : CFileException::reading;
@@ -68,8 +68,8 @@ int OpenPath(const char* fileName, UINT openFlags) {
     if (openFlags & CFile::modeCreate)
         flags |= O_CREAT;
     const int descriptor = g_systemCalls.openat(AT_FDCWD, fileName, flags, 0666);
-    if (descriptor >= 0)
-        ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    if (const int status = descriptor >= 0 ? ::fcntl(descriptor, F_GETFL) : -1; status >= 0)
+        ::fcntl(descriptor, F_SETFL, status & ~O_NONBLOCK);
     return descriptor;
 }
 
@@ -155,6 +155,6 @@ void CFile::Close() {
     if (!IsOpen())
         return;
     OpenFileTable::Remove(static_cast<int>(m_hFile));
-    ::close(static_cast<int>(m_hFile));
+    g_systemCalls.close(static_cast<int>(m_hFile));
     m_hFile = hFileNull;
 }

@@ -21,7 +21,7 @@ constexpr ULONGLONG writebackStretch = 8 << 20;
 
 void CloseFolder(OpenFolder& folder) {
     if (folder.descriptor >= 0)
-        ::close(folder.descriptor);
+        g_systemCalls.close(folder.descriptor);
     folder.descriptor = -1;
 }
 
@@ -32,29 +32,29 @@ bool IsWritable(const Destination& found) {
         errno = EACCES;
         return false;
     }
-    const std::string file = "/proc/self/fd/" + std::to_string(found.file);
-    return g_systemCalls.faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0;
+    return g_systemCalls.faccessat(AT_FDCWD, SelfPath(found.file).c_str(), W_OK, AT_EACCESS) == 0;
 }
 
 // Opens the destination held as `file` and locks it against every other writer that locks it,
 // this program's other save files included, until it is closed: for reading and writing, with a
 // lock for writing, where it is written in place (its old bytes are read to be kept); else for
 // reading, with a lock for reading, which a writer's lock keeps out. A file that may only be
-// written is opened for writing. A file system without locks has none to respect. -1 with
-// errno set on failure, EBUSY where another holds a lock.
-int Hold(int file, bool inPlace) {
+// written is opened for writing, and `readable` is false. A file system without locks has none
+// to respect. -1 with errno set on failure, EBUSY where another holds a lock.
+int Hold(int file, bool inPlace, bool& readable) {
     int access = inPlace ? O_RDWR : O_RDONLY;
     int held = Reopen(file, access | O_NOCTTY);
     if (held < 0 && errno == EACCES)
         held = Reopen(file, (access = O_WRONLY) | O_NOCTTY);
     if (held < 0)
         return -1;
+    readable = access != O_WRONLY;
     struct flock lock = {};
     lock.l_type = access == O_RDONLY ? F_RDLCK : F_WRLCK;
     lock.l_whence = SEEK_SET;
     if (g_systemCalls.fcntl(held, F_OFD_SETLK, &lock) != 0 &&
         (errno == EAGAIN || errno == EACCES)) {
-        ::close(held);
+        g_systemCalls.close(held);
         errno = EBUSY;
         return -1;
     }
@@ -75,8 +75,8 @@ bool SharesBlocks(const OpenFolder& folder) {
 bool MustWriteInPlace(const Destination& found) {
     if (found.status.st_nlink > 1)
         return true;
-    const std::string folder = "/proc/self/fd/" + std::to_string(found.folder.descriptor);
-    if (g_systemCalls.faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+    if (g_systemCalls.faccessat(AT_FDCWD, SelfPath(found.folder.descriptor).c_str(), W_OK | X_OK,
+                                AT_EACCESS) != 0)
         return true;
     const uid_t user = ::geteuid();
     return (found.folderStatus.st_mode & S_ISVTX) && user != 0 && found.status.st_uid != user &&
@@ -90,7 +90,7 @@ void SyncFolder(const OpenFolder& folder) {
     if (descriptor < 0)
         return;
     g_systemCalls.fsync(descriptor);
-    ::close(descriptor);
+    g_systemCalls.close(descriptor);
 }
 
 // The system's reason, and what a destination written in place holds when that is not its old
@@ -114,13 +114,15 @@ struct CSaveFile::Place {
     OpenFolder staging;
     bool inPlace = false;
     bool stagedInTemporaryFolder = false;
-    CString stagingError; // why the temporary folder takes no file, raised at the first write
-    ClearedRights rights; // the destination's, given after the last write
-    int file = -1;        // the destination (O_PATH), -1 for a new file
+    bool readable = true;    // the destination's old bytes, to be kept while it is written over
+    CString stagingError;    // why the temporary folder takes no file, raised at the first write
+    ClearedRights rights;    // the destination's, given after the last write
+    int file = -1;           // the destination (O_PATH), -1 for a new file
+    struct stat status = {}; // the file opened, which its name must still be at the end
 
     ~Place() {
         if (file >= 0)
-            ::close(file);
+            g_systemCalls.close(file);
         CloseFolder(staging);
         CloseFolder(folder);
     }
@@ -159,7 +161,8 @@ int CSaveFile::OpenStream(const Destination& found) {
     const int stream = Reopen(found.file, O_WRONLY | O_NONBLOCK | O_NOCTTY);
     if (stream < 0)
         return errno;
-    ::fcntl(stream, F_SETFL, ::fcntl(stream, F_GETFL) & ~O_NONBLOCK);
+    if (const int status = ::fcntl(stream, F_GETFL); status >= 0)
+        ::fcntl(stream, F_SETFL, status & ~O_NONBLOCK);
     m_hFile = stream;
     return 0;
 }
@@ -167,14 +170,14 @@ int CSaveFile::OpenStream(const Destination& found) {
 // A regular file or none yet: held, and the temporary file that takes the output opened.
 int CSaveFile::OpenOutput(Destination& found) {
     const bool exists = found.file >= 0;
-    bool inPlace = false;
+    bool inPlace = false, readable = true;
     if (exists) {
         if (!IsWritable(found))
             return errno;
         if (OpenFileTable::Contains(found.status))
             return EBUSY;
         inPlace = MustWriteInPlace(found);
-        m_hTarget = Hold(found.file, inPlace);
+        m_hTarget = Hold(found.file, inPlace, readable);
         if (m_hTarget == hFileNull)
             return errno;
     }
@@ -186,8 +189,9 @@ int CSaveFile::OpenOutput(Destination& found) {
     found.ReleaseFolder();
     place.name = found.name;
     place.file = found.file;
+    place.status = found.status;
+    place.readable = readable;
     found.file = -1;
-    m_strTargetPath = (place.folder.path + "/" + place.name).c_str();
     m_nWritten = m_nWrittenBack = 0;
     if (!exists) {
         // Created as any program creates a file, so the umask or the default access list apply.
@@ -205,8 +209,8 @@ int CSaveFile::OpenOutput(Destination& found) {
         RemoveTemporary(m_strTempPath);
         // Held again for writing in place: the lock for reading goes first, or it would keep
         // out the lock for writing.
-        ::close(static_cast<int>(m_hTarget));
-        m_hTarget = Hold(place.file, true);
+        g_systemCalls.close(static_cast<int>(m_hTarget));
+        m_hTarget = Hold(place.file, true, place.readable);
         if (m_hTarget == hFileNull)
             return errno;
     }
@@ -262,55 +266,76 @@ void CSaveFile::Write(const void* buffer, UINT count) {
     if (!m_pPlace || m_pPlace->inPlace || m_nWritten - m_nWrittenBack < writebackStretch)
         return;
     const ULONGLONG end = m_nWritten - m_nWritten % writebackStretch;
-    ::sync_file_range(static_cast<int>(m_hFile), static_cast<off_t>(m_nWrittenBack),
-                      static_cast<off_t>(end - m_nWrittenBack), SYNC_FILE_RANGE_WRITE);
+    // A write that the disk refuses is found here already; a system without the call only
+    // leaves Commit's sync more to do.
+    if (g_systemCalls.sync_file_range(static_cast<int>(m_hFile), static_cast<off_t>(m_nWrittenBack),
+                                      static_cast<off_t>(end - m_nWrittenBack),
+                                      SYNC_FILE_RANGE_WRITE) != 0 &&
+        errno != ENOSYS && errno != EINVAL)
+        throw CFileException(CFileException::writing, m_strFileName, std::strerror(errno));
     m_nWrittenBack = end;
 }
 
 void CSaveFile::Commit() {
-    if (!m_pPlace)
-        return; // written straight through: nothing held back
+    if (!m_pPlace) {
+        // Written straight through: nothing is held back, but a network file system may find
+        // only at the close that a write could not be made.
+        if (IsOpen()) {
+            const int descriptor = static_cast<int>(m_hFile);
+            OpenFileTable::Remove(descriptor);
+            m_hFile = hFileNull;
+            if (g_systemCalls.close(descriptor) != 0)
+                throw CFileException(CFileException::writing, m_strFileName, std::strerror(errno));
+        }
+        return;
+    }
     const Place& place = *m_pPlace;
-    if (!place.stagingError.IsEmpty()) {
-        const CString reason = place.stagingError;
-        Discard();
-        throw CFileException(CFileException::writing, m_strFileName, reason);
-    }
-    const int descriptor = static_cast<int>(m_hFile);
-    const int target = static_cast<int>(m_hTarget);
-    CString reason;
-    if (place.inPlace) {
-        SignalCleanup::Hold hold;
-        const WriteOverResult result = WriteOver(target, descriptor, place.staging);
-        if (result.reason != 0)
-            reason = result.keeping && place.stagedInTemporaryFolder
-                         ? TemporaryFolderReason(std::strerror(result.reason))
-                         : Reason(result.reason, result.holding,
-                                  "; it holds the new content, which may not have reached the "
-                                  "disk");
-        else if (const int why = RestoreClearedRights(target, place.rights))
-            reason = Reason(why, WriteOverResult::newBytes,
-                            "; it holds the new content, but not all of its set-user and "
-                            "set-group bits and capabilities");
-    } else {
-        struct stat replaced;
-        int why = 0;
-        if (place.file >= 0 && (g_systemCalls.fstat(target, &replaced) != 0 ||
-                                (why = RestoreClearedRights(descriptor, place.rights)) != 0))
-            why = why ? why : errno;
-        if (why == 0 && g_systemCalls.fsync(descriptor) != 0)
-            why = errno;
-        if (why == 0)
-            why = PutInPlace(descriptor, m_strTempPath, place.folder, place.name,
-                             place.file >= 0 ? &replaced : nullptr);
-        if (why != 0)
-            reason = std::strerror(why);
-        else
-            SyncFolder(place.folder);
-    }
+    const CString reason = !place.stagingError.IsEmpty() ? place.stagingError
+                           : place.inPlace               ? CommitInPlace()
+                                                         : CommitReplacement();
     Discard();
     if (!reason.IsEmpty())
         throw CFileException(CFileException::writing, m_strFileName, reason);
+}
+
+// Writes the output over the destination, the signals held back meanwhile, and gives it what
+// the write cleared. The reason of a failure, saying what the destination holds; empty if none.
+CString CSaveFile::CommitInPlace() {
+    const Place& place = *m_pPlace;
+    const int target = static_cast<int>(m_hTarget);
+    SignalCleanup::Hold hold;
+    const WriteOverResult result =
+        WriteOver(target, place.readable, static_cast<int>(m_hFile), place.staging);
+    if (result.reason != 0)
+        return result.keeping && place.stagedInTemporaryFolder
+                   ? TemporaryFolderReason(std::strerror(result.reason))
+                   : Reason(result.reason, result.holding,
+                            "; it holds the new content, which may not have reached the disk");
+    if (const int why = RestoreClearedRights(target, place.rights))
+        return Reason(why, WriteOverResult::newBytes,
+                      "; it holds the new content, but not all of its set-user and set-group "
+                      "bits and capabilities");
+    return "";
+}
+
+// Gives the output what the writes cleared, syncs it and puts it in the destination's place,
+// then makes that last. The reason of a failure, the destination being as it was; empty if none.
+CString CSaveFile::CommitReplacement() {
+    const Place& place = *m_pPlace;
+    const int output = static_cast<int>(m_hFile);
+    const bool replacing = place.file >= 0;
+    int why = replacing ? RestoreClearedRights(output, place.rights) : 0;
+    if (why == 0 && g_systemCalls.fsync(output) != 0)
+        why = errno;
+    if (why == 0)
+        why = PutInPlace(output, m_strTempPath, place.folder, place.name,
+                         replacing ? &place.status : nullptr);
+    if (why == 0) {
+        SyncFolder(place.folder);
+        return "";
+    }
+    return why == EAGAIN ? "the destination changed while it was being converted"
+                         : std::strerror(why);
 }
 
 // Drops what was written: an unnamed temporary file goes with its descriptor, a named one is
@@ -319,10 +344,9 @@ void CSaveFile::Discard() {
     Close();
     RemoveTemporary(m_strTempPath);
     if (m_hTarget != hFileNull)
-        ::close(static_cast<int>(m_hTarget));
+        g_systemCalls.close(static_cast<int>(m_hTarget));
     m_hTarget = hFileNull;
     if (m_pPlace)
         SignalCleanup::Unwatch();
     m_pPlace.reset();
-    m_strTargetPath.Empty();
 }

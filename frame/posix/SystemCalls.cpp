@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/random.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -36,4 +37,7 @@ SystemCalls g_systemCalls = {
     [](int descriptor, int command, struct flock* lock) {
         return ::fcntl(descriptor, command, lock);
     },
+    ::close,
+    ::sync_file_range,
+    ::getrandom,
 };

@@ -1,8 +1,9 @@
 // The system calls that the POSIX file classes make, reached through one table so that a test
 // can make any of them fail on purpose (a device error on read, a full disk on write or on
 // reserving room, a sync, a link or a rename that fails, a file system without unnamed temporary
-// files, rights or flags it cannot set, a lock another program holds) and check what the user is
-// told and that nothing is lost.
+// files, rights or flags it cannot set, a lock another program holds, a close that reports a
+// write the network file system could not make, no random bytes for a name) and check what the
+// user is told and that nothing is lost.
 #pragma once
 
 #include <sys/stat.h>
@@ -35,6 +36,9 @@ struct SystemCalls {
     int (*ioctl)(int descriptor, unsigned long request, long argument);
     // The locks, F_OFD_SETLK and F_OFD_GETLK, whose argument is a struct flock.
     int (*fcntl)(int descriptor, int command, struct flock* lock);
+    int (*close)(int descriptor);
+    int (*sync_file_range)(int descriptor, off_t offset, off_t count, unsigned int flags);
+    ssize_t (*getrandom)(void* buffer, size_t count, unsigned int flags);
 };
 
 // The calls in use: the system's own until a test puts others in their place.

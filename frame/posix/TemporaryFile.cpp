@@ -1,26 +1,29 @@
 #include "frame/posix/TemporaryFile.h"
 
+#include "frame/posix/DescriptorPath.h"
 #include "frame/posix/SignalCleanup.h"
 #include "frame/posix/SystemCalls.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <string_view>
-#include <sys/random.h>
 
 namespace {
 
 // A hidden name that no one can guess, made from the destination's name `name`, cut to fit
-// where that is as long as a name may be.
+// where that is as long as a name may be. Empty with errno set where the system gives no random
+// bytes: a name that others could guess would let them take it first.
 std::string HiddenName(const std::string& name) {
     constexpr std::string_view letters =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     unsigned char random[8];
-    if (::getrandom(random, sizeof random, 0) != sizeof random)
-        std::memset(random, 0, sizeof random); // only before the system's entropy is ready
+    ssize_t got;
+    while ((got = g_systemCalls.getrandom(random, sizeof random, 0)) < 0 && errno == EINTR) {
+    }
+    if (got != sizeof random)
+        return ""; // so few bytes come whole or not at all
     std::string unique = ".";
     for (const unsigned char byte : random)
         unique += letters[byte % letters.size()];
@@ -65,6 +68,8 @@ int CreateTemporary(const OpenFolder& folder, const std::string& name, mode_t mo
         return unnamed;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string hidden = HiddenName(name);
+        if (hidden.empty())
+            break;
         namedPath = Beside(folder, hidden).c_str();
         SignalCleanup::Lock lock;
         if (!SignalCleanup::Remember(namedPath)) {
@@ -108,7 +113,7 @@ int PutInPlace(int descriptor, CString& namedPath, const OpenFolder& folder,
         }
         return reason;
     }
-    const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+    const std::string self = SelfPath(descriptor);
     if (!replaced) {
         if (g_systemCalls.linkat(AT_FDCWD, self.c_str(), folder.descriptor, name.c_str(),
                                  AT_SYMLINK_FOLLOW) == 0)
@@ -117,6 +122,8 @@ int PutInPlace(int descriptor, CString& namedPath, const OpenFolder& folder,
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string hidden = HiddenName(name);
+        if (hidden.empty())
+            return errno;
         const std::string hiddenPath = Beside(folder, hidden);
         SignalCleanup::Lock lock;
         if (!SignalCleanup::Remember(hiddenPath.c_str()))

@@ -119,7 +119,7 @@ int Keep(int destination, const OpenFolder& folder, CString& namedPath) {
         return -1;
     bool changed = false;
     if (const int reason = CopyContent(destination, kept, changed)) {
-        ::close(kept);
+        g_systemCalls.close(kept);
         RemoveTemporary(namedPath);
         errno = reason;
         return -1;
@@ -129,20 +129,22 @@ int Keep(int destination, const OpenFolder& folder, CString& namedPath) {
 
 } // namespace
 
-WriteOverResult WriteOver(int destination, int content, const OpenFolder& folder) {
+WriteOverResult WriteOver(int destination, bool readable, int content, const OpenFolder& folder) {
     WriteOverResult result;
     CString keptPath;
-    const int kept = Keep(destination, folder, keptPath);
-    if (kept < 0)
+    const int kept = readable ? Keep(destination, folder, keptPath) : -1;
+    if (readable && kept < 0)
         return {errno, WriteOverResult::oldBytes, true};
     bool changed = false, restoring = false;
     result.reason = CopyContent(content, destination, changed);
     if (result.reason != 0 && changed &&
-        (CopyContent(kept, destination, restoring) != 0 || g_systemCalls.fsync(destination) != 0))
+        (kept < 0 || CopyContent(kept, destination, restoring) != 0 ||
+         g_systemCalls.fsync(destination) != 0))
         result.holding = WriteOverResult::mixedBytes;
     else if (result.reason == 0 && g_systemCalls.fsync(destination) != 0)
         result = {errno, WriteOverResult::newBytes, false};
-    ::close(kept);
+    if (kept >= 0)
+        g_systemCalls.close(kept);
     RemoveTemporary(keptPath);
     return result;
 }

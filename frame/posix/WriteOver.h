@@ -5,13 +5,15 @@
 //
 // The destination's old bytes are kept first in a second temporary file beside the content, so
 // that a failure part-way (a device error, a cut that fails) puts them back: the destination is
-// either the old bytes or the new. Where the content lies on the destination's own file system
-// and that shares blocks between files (btrfs, XFS with reflinks), the content's blocks are
-// cloned into the destination: writing the content there proved the room, and a copy-on-write
-// file system needs fresh blocks even to overwrite, so a reservation would promise nothing.
-// Elsewhere the new size is reserved, unshared, before the first byte changes, so that a full
-// disk is found while the destination is as it was; on a file system that must write every
-// change to fresh blocks the free room must hold the whole content.
+// either the old bytes or the new (but for a destination that its user may write and not read,
+// whose old bytes cannot be kept: there only a device error inside the copy can mix them). Where
+// the content lies on the destination's own file system and that shares blocks between files
+// (btrfs, XFS with reflinks), the content's blocks are cloned into the destination: writing the
+// content there proved the room, and a copy-on-write file system needs fresh blocks even to
+// overwrite, so a reservation would promise nothing. Elsewhere the new size is reserved, unshared,
+// before the first byte changes, so that a full disk is found while the destination is as it was;
+// on a file system that must write every change to fresh blocks the free room must hold the whole
+// content.
 #pragma once
 
 #include "frame/posix/TemporaryFile.h"
@@ -24,6 +26,9 @@ struct WriteOverResult {
     bool keeping = false;       // with a reason: the old bytes could not be kept in the folder
 };
 
-// Writes `content` over `destination`, keeping its old bytes meanwhile in `folder`. With the new
-// bytes in place, a sync that fails leaves it holding them.
-WriteOverResult WriteOver(int destination, int content, const OpenFolder& folder);
+// Writes `content` over `destination`, keeping its old bytes meanwhile in `folder` where they
+// can be read (`readable`, else it is open only for writing). With the new bytes in place, a
+// sync that fails leaves it holding them. A destination whose old bytes cannot be kept still
+// has its room reserved first, so a full disk changes nothing there either; only a failure
+// inside the copy leaves it mixed.
+WriteOverResult WriteOver(int destination, bool readable, int content, const OpenFolder& folder);

@@ -4,6 +4,7 @@
 
 #include <aclapi.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -20,22 +21,47 @@ BOOL HasNamedStreams(HANDLE file) {
     return stream->NextEntryOffset != 0; // the first entry is the file's own bytes
 }
 
-DWORD CarryAccessList(HANDLE from, HANDLE to) {
-    PACL accessList = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    DWORD reason = GetSecurityInfo(from, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
-                                   nullptr, &accessList, nullptr, &descriptor);
+// The file's access list and whether it is protected from the folder's inherited entries, in
+// the descriptor that comes back (LocalFree it); ERROR_SUCCESS or the system's reason.
+DWORD AccessListOf(HANDLE file, PACL& accessList, SECURITY_INFORMATION& protection,
+                   PSECURITY_DESCRIPTOR& descriptor) {
+    const DWORD reason = GetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                         nullptr, &accessList, nullptr, &descriptor);
     if (reason != ERROR_SUCCESS)
         return reason;
     SECURITY_DESCRIPTOR_CONTROL control = 0;
     DWORD revision;
     GetSecurityDescriptorControl(descriptor, &control, &revision);
+    protection = (control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION
+                                               : UNPROTECTED_DACL_SECURITY_INFORMATION;
+    return ERROR_SUCCESS;
+}
+
+BOOL SameAccessList(PACL one, SECURITY_INFORMATION oneProtection, HANDLE file) {
+    PACL other = nullptr;
+    SECURITY_INFORMATION otherProtection = 0;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (AccessListOf(file, other, otherProtection, descriptor) != ERROR_SUCCESS)
+        return FALSE;
+    const BOOL same = oneProtection == otherProtection && one && other &&
+                      one->AclSize == other->AclSize && std::memcmp(one, other, one->AclSize) == 0;
+    LocalFree(descriptor);
+    return same;
+}
+
+// What already matches is left alone: a file system that cannot store an access list or
+// attributes (a FUSE FAT under Wine) still takes a file that needs none carried over.
+DWORD CarryAccessList(HANDLE from, HANDLE to) {
+    PACL accessList = nullptr;
+    SECURITY_INFORMATION protection = 0;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    DWORD reason = AccessListOf(from, accessList, protection, descriptor);
+    if (reason != ERROR_SUCCESS)
+        return reason;
     // An access list that takes the folder's inherited entries goes on taking them.
-    const SECURITY_INFORMATION protection = (control & SE_DACL_PROTECTED)
-                                                ? PROTECTED_DACL_SECURITY_INFORMATION
-                                                : UNPROTECTED_DACL_SECURITY_INFORMATION;
-    reason = SetSecurityInfo(to, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | protection, nullptr,
-                             nullptr, accessList, nullptr);
+    if (!SameAccessList(accessList, protection, to))
+        reason = SetSecurityInfo(to, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | protection,
+                                 nullptr, nullptr, accessList, nullptr);
     LocalFree(descriptor);
     return reason;
 }
@@ -53,11 +79,16 @@ DWORD CarryMetadata(HANDLE from, HANDLE to) {
     BY_HANDLE_FILE_INFORMATION information;
     if (!GetFileInformationByHandle(from, &information))
         return GetLastError();
+    BY_HANDLE_FILE_INFORMATION current;
+    if (!GetFileInformationByHandle(to, &current))
+        return GetLastError();
     FILE_BASIC_INFO basic = {}; // times of zero stay as they are
     basic.FileAttributes = information.dwFileAttributes & carriedAttributes;
-    if (basic.FileAttributes == 0)
-        basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-    if (!g_systemCalls.setFileInformationByHandle(to, FileBasicInfo, &basic, sizeof basic))
-        return GetLastError();
+    if (basic.FileAttributes != (current.dwFileAttributes & carriedAttributes)) {
+        if (basic.FileAttributes == 0)
+            basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+        if (!g_systemCalls.setFileInformationByHandle(to, FileBasicInfo, &basic, sizeof basic))
+            return GetLastError();
+    }
     return CarryAccessList(from, to);
 }

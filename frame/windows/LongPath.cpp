@@ -54,6 +54,10 @@ std::wstring FolderOf(const std::wstring& path) {
     return path.substr(0, path.find_last_of(L'\\'));
 }
 
+std::wstring NameOf(const std::wstring& path) {
+    return path.substr(path.find_last_of(L'\\') + 1);
+}
+
 std::wstring TemporaryFolder() {
     std::wstring folder =
         LongForm(Filled([](wchar_t* buffer, DWORD size) { return GetTempPathW(size, buffer); }));

@@ -20,6 +20,9 @@ std::wstring LongPathOf(HANDLE file);
 // `path` without its last component and the separator before it.
 std::wstring FolderOf(const std::wstring& path);
 
+// The last component of `path`.
+std::wstring NameOf(const std::wstring& path);
+
 // The folder for temporary files, in the long form, without a separator at the end.
 std::wstring TemporaryFolder();
 

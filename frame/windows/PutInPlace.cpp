@@ -1,6 +1,10 @@
 #include "frame/windows/PutInPlace.h"
 
+#include "frame/windows/FileMetadata.h"
+#include "frame/windows/LongPath.h"
 #include "frame/windows/SystemCalls.h"
+#include "frame/windows/TemporaryFile.h"
+#include "frame/windows/WriteOver.h"
 
 #include <winternl.h>
 
@@ -31,6 +35,8 @@ DWORD LinkOver(HANDLE file, HANDLE folder, const std::wstring& name) {
                : GetLastError();
 }
 
+// Only this class takes off the mark that a file was created with (FILE_FLAG_DELETE_ON_CLOSE):
+// Windows 10 from version 1809; neither older systems nor Wine.
 BOOL SetDeleteOnClose(HANDLE file, BOOL deleted) {
     FILE_DISPOSITION_INFO_EX disposition = {};
     disposition.Flags =
@@ -39,20 +45,44 @@ BOOL SetDeleteOnClose(HANDLE file, BOOL deleted) {
                                                     sizeof disposition);
 }
 
-DWORD RenameOver(HANDLE file, HANDLE folder, const std::wstring& name) {
+// Renames `file`, unmarked by `mark`, over the destination; marked again when that fails.
+DWORD RenameOver(HANDLE file, HANDLE folder, const std::wstring& name,
+                 BOOL (*mark)(HANDLE file, BOOL deleted)) {
     std::vector<char> information = NameInFolder(folder, name);
-    if (g_systemCalls.setFileInformationByHandle(file, FileRenameInfo, information.data(),
-                                                 static_cast<DWORD>(information.size())))
+    if (g_systemCalls.setFileRenameInformation(file, information.data(),
+                                               static_cast<DWORD>(information.size())))
         return ERROR_SUCCESS;
     const DWORD reason = GetLastError();
-    SetDeleteOnClose(file, TRUE);
+    mark(file, TRUE);
+    return reason;
+}
+
+// Where the file can have no further name (FAT) and its mark cannot come off, a copy takes its
+// place that was made to be kept: it costs a second copy's room and time, and one moment after
+// the copy's creation in which a kill leaves it behind, empty, but only on such volumes; the
+// destination stays the old file or the new. (Writing over the destination instead would keep no
+// such promise, and has nothing to write over for a new destination.)
+DWORD PutCopyInPlace(HANDLE file, HANDLE folder, const std::wstring& target) {
+    std::wstring path;
+    const HANDLE copy = CreateKeepableTemporaryFile(FolderOf(target), path);
+    if (copy == INVALID_HANDLE_VALUE)
+        return GetLastError();
+    DWORD reason = WriteOver(copy, file);
+    if (reason == ERROR_SUCCESS)
+        reason = CarryMetadata(file, copy);
+    if (reason == ERROR_SUCCESS)
+        reason = MarkDeletedOnClose(copy, FALSE)
+                     ? RenameOver(copy, folder, NameOf(target), MarkDeletedOnClose)
+                     : GetLastError();
+    CloseHandle(copy);
     return reason;
 }
 } // namespace
 
-DWORD PutInPlace(HANDLE file, HANDLE folder, const std::wstring& name) {
-    const DWORD reason = LinkOver(file, folder, name);
-    if (reason == ERROR_SUCCESS || !SetDeleteOnClose(file, FALSE))
-        return reason;
-    return RenameOver(file, folder, name);
+DWORD PutInPlace(HANDLE file, HANDLE folder, const std::wstring& target) {
+    if (LinkOver(file, folder, NameOf(target)) == ERROR_SUCCESS)
+        return ERROR_SUCCESS;
+    if (SetDeleteOnClose(file, FALSE))
+        return RenameOver(file, folder, NameOf(target), SetDeleteOnClose);
+    return PutCopyInPlace(file, folder, target);
 }

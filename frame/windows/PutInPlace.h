@@ -6,8 +6,9 @@
 // deletes only the temporary name. So a kill before this step leaves the old file and no
 // temporary one, and a kill after it leaves the new file and no temporary one. Where the file
 // system has no hard links (FAT), the mark is taken off and the file renamed over the
-// destination instead, which needs a system that can take the mark off (Windows 10 from version
-// 1809); a kill between the two leaves the temporary file.
+// destination instead, where the system can take the mark off (Windows 10 from version 1809);
+// a kill between the two leaves the temporary file. Where it cannot (older systems, Wine), a
+// copy of the file that can be unmarked is renamed over the destination.
 #pragma once
 
 #include <windows.h>
@@ -15,6 +16,7 @@
 #include <string>
 
 // ERROR_SUCCESS, or the system's reason for failing; then the file is still marked. `file` is
-// the temporary file, open with the right to delete it; `name` is the destination's name in the
-// folder open as `folder`, which nobody may hold open meanwhile.
-DWORD PutInPlace(HANDLE file, HANDLE folder, const std::wstring& name);
+// the temporary file, open for reading with the right to delete it and with the destination's
+// attributes and access list; `target` is the destination's path, in the folder open as
+// `folder`, and nobody may hold the destination open meanwhile.
+DWORD PutInPlace(HANDLE file, HANDLE folder, const std::wstring& target);

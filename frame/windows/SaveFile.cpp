@@ -103,10 +103,6 @@ HANDLE CreateOutput(const std::wstring& target, HANDLE held, BOOL mayReplace, HA
 [[noreturn]] void Raise(const CString& fileName, DWORD reason) {
     throw CFileException(CFileException::writing, fileName, SystemMessage(reason));
 }
-
-std::wstring NameOf(const std::wstring& path) {
-    return path.substr(path.find_last_of(L'\\') + 1);
-}
 } // namespace
 
 CSaveFile::~CSaveFile() {
@@ -176,7 +172,7 @@ void CSaveFile::Commit() {
             if (held) // Windows replaces no file that is open
                 CloseHandle(held);
             m_hTarget = hFileNull;
-            reason = PutInPlace(file, AsHandle(m_hFolder), NameOf(FromUtf8(m_strTargetPath)));
+            reason = PutInPlace(file, AsHandle(m_hFolder), FromUtf8(m_strTargetPath));
         }
     }
     if (reason != ERROR_SUCCESS)

@@ -3,10 +3,10 @@
 #include <winternl.h>
 
 namespace {
-BOOL WINAPI SetFileLinkInformation(HANDLE file, LPVOID information, DWORD size) {
+template <FILE_INFORMATION_CLASS kind>
+BOOL WINAPI SetFileInformation(HANDLE file, LPVOID information, DWORD size) {
     IO_STATUS_BLOCK status;
-    const NTSTATUS result =
-        NtSetInformationFile(file, &status, information, size, FileLinkInformation);
+    const NTSTATUS result = NtSetInformationFile(file, &status, information, size, kind);
     if (NT_SUCCESS(result))
         return TRUE;
     SetLastError(RtlNtStatusToDosError(result));
@@ -21,5 +21,6 @@ SystemCalls g_systemCalls = {
     FlushFileBuffers,
     SetFileInformationByHandle,
     SetEndOfFile,
-    SetFileLinkInformation,
+    SetFileInformation<FileLinkInformation>,
+    SetFileInformation<FileRenameInformation>,
 };

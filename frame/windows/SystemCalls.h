@@ -21,6 +21,9 @@ struct SystemCalls {
     // A further hard link for the file, in place of any file of that name, as the Win32 calls do
     // not offer it: NtSetInformationFile's FileLinkInformation with the last error set as theirs.
     BOOL(WINAPI* setFileLinkInformation)(HANDLE file, LPVOID information, DWORD size);
+    // A new name for the file, in place of any file of that name: FileRenameInformation, for the
+    // same layout as the link's. (Wine's FileRenameInfo takes a name in a folder for a path.)
+    BOOL(WINAPI* setFileRenameInformation)(HANDLE file, LPVOID information, DWORD size);
 };
 
 // The calls in use: the system's own until a test puts others in their place.

@@ -15,3 +15,11 @@ std::wstring UnpredictablePath(const std::wstring& folder);
 // to be deleted when its handle closes: no moment passes in which a kill would leave it. Its
 // path comes back in `path`. INVALID_HANDLE_VALUE with the system's last error set on failure.
 HANDLE CreateTemporaryFile(const std::wstring& folder, std::wstring& path);
+
+// The same, for a file that may be kept after all: created unmarked and marked by the next call
+// (FileDispositionInfo), a mark that any system can take off again, which it cannot for the
+// mark given in the same call. A kill between the two calls leaves the new, empty file.
+HANDLE CreateKeepableTemporaryFile(const std::wstring& folder, std::wstring& path);
+
+// Marks `file` to be deleted when its handle closes, or unmarks it: for a keepable file.
+BOOL MarkDeletedOnClose(HANDLE file, BOOL deleted);

@@ -11,7 +11,7 @@ namespace {
 
 struct FailureCase {
     const char* name;
-    void (*inject)(int callsBefore, DWORD error);
+    void (*inject)(int callsBefore, DWORD error, int failures);
     int callsBefore;
     DWORD error;
     bool reading;
@@ -21,7 +21,7 @@ void PrintTo(const FailureCase& failureCase, std::ostream* out) {
     *out << failureCase.name;
 }
 
-class SystemErrorWindowsTest : public ConversionTest, protected WindowsSystemCallFaults {
+class SystemErrorWindowsTest : public ConversionTest, protected FaultyCalls {
 protected:
     void SetUp() override {
         ConversionTest::SetUp();
@@ -31,6 +31,9 @@ protected:
         WriteFile("a.txt", text);
         WriteFile("a.mac", MacroFile(std::vector<std::uint32_t>(1000000, 0x800000FA)));
     }
+
+private:
+    SavedSystemCalls m_saved;
 };
 
 class SystemErrorWindowsCalls : public SystemErrorWindowsTest,
@@ -41,7 +44,7 @@ TEST_P(SystemErrorWindowsCalls, ReportsErrorAndKeepsDestination) {
     const FailureCase& failure = GetParam();
     for (const auto& [input, output] : {std::pair{"a.txt", "a.mac"}, std::pair{"a.mac", "a.txt"}}) {
         const auto before = FolderContent();
-        failure.inject(failure.callsBefore, failure.error);
+        failure.inject(failure.callsBefore, failure.error, INT_MAX);
         const ConversionOutcome outcome = Convert(PathOf(input), PathOf(output));
         g_systemCalls = s_system;
         const std::string reason(SystemMessage(failure.error));
@@ -55,20 +58,26 @@ TEST_P(SystemErrorWindowsCalls, ReportsErrorAndKeepsDestination) {
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, SystemErrorWindowsCalls,
-    ::testing::Values(
-        FailureCase{"FirstRead", WindowsSystemCallFaults::FailAfter<&SystemCalls::readFile>, 0,
-                    ERROR_CRC, true},
-        FailureCase{"LaterRead", WindowsSystemCallFaults::FailAfter<&SystemCalls::readFile>, 2,
-                    ERROR_CRC, true},
-        FailureCase{"FirstWrite", WindowsSystemCallFaults::FailAfter<&SystemCalls::writeFile>, 0,
-                    ERROR_DISK_FULL, false},
-        FailureCase{"LaterWrite", WindowsSystemCallFaults::FailAfter<&SystemCalls::writeFile>, 2,
-                    ERROR_DISK_FULL, false},
-        FailureCase{"Flush", WindowsSystemCallFaults::FailAfter<&SystemCalls::flushFileBuffers>, 0,
-                    ERROR_CRC, false},
-        FailureCase{"Replace",
-                    WindowsSystemCallFaults::FailAfter<&SystemCalls::setFileLinkInformation>, 0,
-                    ERROR_ACCESS_DENIED, false}),
+    ::testing::Values(FailureCase{"FirstRead", FaultyCalls::FailAfter<&SystemCalls::readFile>, 0,
+                                  ERROR_CRC, true},
+                      FailureCase{"LaterRead", FaultyCalls::FailAfter<&SystemCalls::readFile>, 2,
+                                  ERROR_CRC, true},
+                      FailureCase{"FirstWrite", FaultyCalls::FailAfter<&SystemCalls::writeFile>, 0,
+                                  ERROR_DISK_FULL, false},
+                      FailureCase{"LaterWrite", FaultyCalls::FailAfter<&SystemCalls::writeFile>, 2,
+                                  ERROR_DISK_FULL, false},
+                      FailureCase{"Flush", FaultyCalls::FailAfter<&SystemCalls::flushFileBuffers>,
+                                  0, ERROR_CRC, false},
+                      // Refused a further name, the save file renames a copy: both refused.
+                      FailureCase{
+                          "Replace",
+                          [](int callsBefore, DWORD error, int failures) {
+                              FaultyCalls::FailAfter<&SystemCalls::setFileLinkInformation>(
+                                  callsBefore, error, failures);
+                              FaultyCalls::FailAfter<&SystemCalls::setFileRenameInformation>(
+                                  callsBefore, error, failures);
+                          },
+                          0, ERROR_ACCESS_DENIED, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Held by another program against writers, the destination is refused before anything is read

@@ -1,6 +1,7 @@
 // A user who may write a destination but not replace it in its folder (a read-only folder, a
 // sticky shared folder holding another user's file) still converts: the destination is written in
-// place and keeps its owner. One who may not write it either is refused before any work.
+// place and keeps its owner, even where the user may not read its old bytes. One who may not write
+// it either is refused before any work.
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FirstDifference.h"
 #include "tests/support/OtherUserConverter.h"
@@ -76,6 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SharedFolderCase{"OwnFileInAReadOnlyFolder", 0755, nobody, 0644, true},
                       SharedFolderCase{"WritableFileInAReadOnlyFolder", 0755, 0, 0666, true},
                       SharedFolderCase{"OthersWritableFileInAStickyFolder", 01777, 0, 0666, true},
+                      SharedFolderCase{"WriteOnlyFileInAStickyFolder", 01777, 0, 0622, true},
                       SharedFolderCase{"ReadOnlyFileInAReadOnlyFolder", 0755, 0, 0644, false}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,32 +1,44 @@
-// For tests that make the system calls of the Windows file classes fail on purpose: FailAfter
-// puts a call in place that does what the system's own does for a number of calls and then fails
-// with a chosen error. A test fixture derives from this as well as from its test class, and the
-// system's own calls are back in place when the fixture goes, whatever the test did.
+// Making the Windows file classes' system calls fail on purpose, in the shape of the POSIX
+// helper (SystemCallFaults.h):
+// - FailAfter<&SystemCalls::member>(callsBefore, error, failures) puts a call in the table's
+//   place that passes `callsBefore` calls on to the system's own, then fails `failures` calls
+//   (every one after, unless told) with `error` as the last error, then passes calls on again.
+// - s_system holds the system's own calls, for a test's own call to pass on to.
+// - The system's own calls are back in place when the helper goes, whatever the test did.
+// SystemCallFaults is the fixture for tests that need nothing else; a fixture that has a base of
+// its own holds a SavedSystemCalls and takes the failing calls from FaultyCalls.
 #pragma once
 
 #include "frame/windows/SystemCalls.h"
 
+#include <gtest/gtest.h>
+
+#include <climits>
 #include <type_traits>
 
-class WindowsSystemCallFaults {
+class SavedSystemCalls {
 public:
-    WindowsSystemCallFaults() = default;
-    ~WindowsSystemCallFaults() { g_systemCalls = s_system; }
-    WindowsSystemCallFaults(const WindowsSystemCallFaults&) = delete;
-    WindowsSystemCallFaults& operator=(const WindowsSystemCallFaults&) = delete;
+    SavedSystemCalls() = default;
+    ~SavedSystemCalls() { g_systemCalls = m_saved; }
+    SavedSystemCalls(const SavedSystemCalls&) = delete;
+    SavedSystemCalls& operator=(const SavedSystemCalls&) = delete;
 
-    // `member` of the table, such as &SystemCalls::writeFile, passes `callsBefore` calls on to
-    // the system and fails every call after them with `error`.
+private:
+    SystemCalls m_saved = g_systemCalls;
+};
+
+struct FaultyCalls {
+    // The system's own calls.
+    static inline const SystemCalls s_system = g_systemCalls;
+
     template <auto member>
-    static void FailAfter(int callsBefore, DWORD error) {
+    static void FailAfter(int callsBefore, DWORD error, int failures = INT_MAX) {
         s_nCallsLeft = callsBefore;
+        s_nFailuresLeft = failures;
         s_nError = error;
         using Pointer = std::remove_reference_t<decltype(g_systemCalls.*member)>;
         g_systemCalls.*member = &Countdown<Pointer>::template Call<member>;
     }
-
-    // The system's own calls, for a test's own call to pass on to.
-    static inline SystemCalls s_system = g_systemCalls;
 
 private:
     static BOOL FailsNow() {
@@ -34,6 +46,9 @@ private:
             --s_nCallsLeft;
             return FALSE;
         }
+        if (s_nFailuresLeft == 0)
+            return FALSE;
+        --s_nFailuresLeft;
         SetLastError(s_nError);
         return TRUE;
     }
@@ -54,5 +69,11 @@ private:
     };
 
     static inline int s_nCallsLeft = 0;
+    static inline int s_nFailuresLeft = 0;
     static inline DWORD s_nError = ERROR_SUCCESS;
+};
+
+class SystemCallFaults : public ::testing::Test, public FaultyCalls {
+private:
+    SavedSystemCalls m_saved;
 };

@@ -88,6 +88,45 @@ TEST_F(SaveFileInPlace, FailureIsReportedAsWhatTheDestinationHolds) {
     }
 }
 
+// A destination that its user may write but not read: its old bytes cannot be kept, so it is
+// written over without them. Its room is reserved all the same, so a full disk changes nothing;
+// a fault inside the copy says that it could not be put back.
+TEST_F(SaveFileInPlace, WriteOnlyDestinationIsWrittenOverWithoutItsOldBytes) {
+    const std::string output(100, 'x');
+    const std::string old = "the user's good file";
+    struct Fault {
+        const char* name;
+        std::function<void()> inject;
+        std::string reason;
+        std::string bytes; // empty where they cannot be told
+    };
+    const Fault faults[] = {
+        {"none", [] {}, "", output},
+        {"a full disk", [] { FailAfter<&SystemCalls::fallocate>(0, ENOSPC); },
+         std::strerror(ENOSPC), old},
+        {"the copy's write", [] { FailAfter<&SystemCalls::write>(1, EIO, 1); },
+         std::string(std::strerror(EIO)) + "; it could not be put back as it was", ""},
+    };
+    for (const Fault& fault : faults) {
+        WriteBytes(m_path, old);
+        // As the system answers a user without read permission.
+        g_systemCalls.openat = [](int folder, const char* path, int flags, mode_t mode) {
+            if ((flags & O_ACCMODE) != O_WRONLY && std::strncmp(path, "/proc/self/fd/", 14) == 0 &&
+                (flags & O_PATH) == 0) {
+                errno = EACCES;
+                return -1;
+            }
+            return ::openat(folder, path, flags, mode);
+        };
+        fault.inject();
+        EXPECT_EQ(SaveReason(m_path, output), fault.reason) << fault.name;
+        g_systemCalls = s_system;
+        if (!fault.bytes.empty())
+            ExpectBytes(fault.bytes, fault.name);
+        EXPECT_EQ(m_folder.Names(), (std::set<std::string>{"linked", "other name"})) << fault.name;
+    }
+}
+
 // On btrfs, where overwriting takes fresh blocks, an output that the free room cannot hold is
 // refused before a byte changes, even when it cannot be cloned in.
 TEST_F(SaveFileInPlace, CopyOnWriteDiskWithoutRoomForTheOutputChangesNothing) {

@@ -161,6 +161,30 @@ TEST(SaveFilePosix, NamedDescriptorIsWrittenWhereItStands) {
     EXPECT_EQ(folder.Names(), std::set<std::string>{"redirected"});
 }
 
+// Another file put in the destination's place between Open and Commit, over the old one or where
+// there was none, is left alone, and the reason says what happened.
+TEST(SaveFilePosix, DestinationChangedMeanwhileIsLeftAlone) {
+    for (const bool existed : {true, false}) {
+        TempFolder folder;
+        const std::string path = folder / "out";
+        if (existed)
+            WriteBytes(path, "old");
+        CSaveFile file;
+        ASSERT_TRUE(file.Open(path.c_str()));
+        file.Write("new", 3);
+        WriteBytes(folder / "another", "another file");
+        std::filesystem::rename(folder / "another", path);
+        try {
+            file.Commit();
+            ADD_FAILURE() << "nothing raised; existed: " << existed;
+        } catch (const CFileException& error) {
+            EXPECT_EQ(error.m_strReason, "the destination changed while it was being converted");
+        }
+        EXPECT_EQ(ReadBytes(path), "another file");
+        EXPECT_EQ(folder.Names(), std::set<std::string>{"out"});
+    }
+}
+
 using SaveFilePosixFaults = SystemCallFaults;
 
 // A full disk while writing, a failed sync or a failed rename: each raises naming the
@@ -202,6 +226,80 @@ TEST_F(SaveFilePosixFaults, FailureLeavesTheDestinationAsItWas) {
             g_systemCalls = system;
         }
         EXPECT_EQ(ReadBytes(existing), "the user's good file") << fault.name;
+        EXPECT_EQ(folder.Names(), std::set<std::string>{"existing"}) << fault.name;
+    }
+}
+
+// The reason a save gave, from Open or from what raised after it; empty when it succeeded.
+std::string SaveReason(const std::string& path, const std::string& bytes) {
+    try {
+        CSaveFile file;
+        CFileException error(CFileException::writing, "", "");
+        if (!file.Open(path.c_str(), &error))
+            return std::string(error.m_strReason);
+        file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+        file.Commit();
+    } catch (const CFileException& error) {
+        EXPECT_EQ(error.m_strFileName, path.c_str());
+        return std::string(error.m_strReason);
+    }
+    return "";
+}
+
+// The calls around the writes: the disk refusing a stretch that it was asked to write early,
+// no random bytes for a hidden name (a name others could guess would let them take it first),
+// with or without unnamed files, and a close that reports a write the network file system could
+// not make, for a file written straight through. Each is reported, and a replaced destination
+// stays as it was.
+TEST_F(SaveFilePosixFaults, FaultsAroundTheWritesAreReported) {
+    enum Destination { replaced, created, straightThrough };
+    struct Fault {
+        const char* name;
+        std::function<void()> inject;
+        int error;
+        Destination destination;
+        size_t size;
+    };
+    const Fault faults[] = {
+        {"early writing", [] { g_systemCalls.sync_file_range = Fail<EIO>; }, EIO, replaced,
+         9 << 20},
+        {"no random bytes to link", [] { g_systemCalls.getrandom = Fail<ENOSYS>; }, ENOSYS,
+         replaced, 10},
+        {"no random bytes to create",
+         [] {
+             g_systemCalls.getrandom = Fail<ENOSYS>;
+             g_systemCalls.openat = OpenWithoutUnnamedFiles;
+         },
+         ENOSYS, created, 10},
+        {"close",
+         [] {
+             g_systemCalls.close = [](int descriptor) {
+                 s_system.close(descriptor);
+                 errno = EIO;
+                 return -1;
+             };
+         },
+         EIO, straightThrough, 10},
+    };
+    for (const Fault& fault : faults) {
+        TempFolder folder;
+        const std::string existing = folder / "existing";
+        WriteBytes(existing, "the user's good file");
+        const int stream = ::open(existing.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        ASSERT_GE(stream, 0);
+        const std::string path = fault.destination == straightThrough
+                                     ? "/dev/fd/" + std::to_string(stream)
+                                 : fault.destination == created ? folder / "new"
+                                                                : existing;
+        m_nUnnamedFileError = EOPNOTSUPP;
+        fault.inject();
+        EXPECT_EQ(SaveReason(path, std::string(fault.size, 'x')), std::strerror(fault.error))
+            << fault.name;
+        g_systemCalls = s_system;
+        ::close(stream);
+        if (fault.destination != straightThrough) {
+            EXPECT_EQ(ReadBytes(existing), "the user's good file") << fault.name;
+        }
         EXPECT_EQ(folder.Names(), std::set<std::string>{"existing"}) << fault.name;
     }
 }

@@ -27,7 +27,7 @@ void ExpectReason(const CString& reason) {
     EXPECT_NE(text.back(), ' ') << text;
 }
 
-class FileWindows : public ::testing::Test, protected WindowsSystemCallFaults {
+class FileWindows : public SystemCallFaults {
 protected:
     TempFolder m_folder;
 };

@@ -14,6 +14,7 @@
 
 #include <sddl.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,7 @@ std::string AccessList(const std::string& path) {
     return accessList;
 }
 
-class SaveFileWindows : public ::testing::Test, protected WindowsSystemCallFaults {
+class SaveFileWindows : public SystemCallFaults {
 protected:
     ~SaveFileWindows() override {
         for (const std::wstring& path : s_created)
@@ -91,6 +92,22 @@ protected:
         return CreateAndRecord(path, access, sharing, security, creation, flags, templateFile);
     }
 
+    // A volume without hard links (FAT) on a system that cannot take off the mark a file was
+    // created with (Windows before 10 version 1809, Wine).
+    static void LoseHardLinksAndTheUnmarking() {
+        FailAfter<&SystemCalls::setFileLinkInformation>(0, ERROR_NOT_SUPPORTED);
+        g_systemCalls.setFileInformationByHandle = RefuseTheUnmarking;
+    }
+
+    static BOOL WINAPI RefuseTheUnmarking(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind,
+                                          LPVOID information, DWORD size) {
+        if (kind == static_cast<FILE_INFO_BY_HANDLE_CLASS>(21)) { // FileDispositionInfoEx
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        return s_system.setFileInformationByHandle(file, kind, information, size);
+    }
+
     static inline std::vector<std::wstring> s_created;
     static inline std::wstring s_strRefusingFolder;
     TempFolder m_folder;
@@ -109,6 +126,41 @@ TEST_F(SaveFileWindows, CommitReplacesTheDestinationAndKeepsItsAttributesAndAcce
     EXPECT_TRUE(GetFileAttributesA(m_strDestination.c_str()) & FILE_ATTRIBUTE_HIDDEN);
     EXPECT_EQ(AccessList(m_strDestination), before);
     EXPECT_EQ(m_folder.Names(), std::set<std::string>{"a.txt"});
+}
+
+// Without hard links and without a way to unmark the temporary file, a copy made to be kept is
+// renamed over the destination: still old or new, with its attributes and access list.
+TEST_F(SaveFileWindows, AVolumeWithoutHardLinksTakesTheSaveOnAnySystem) {
+    const char* accessList = "D:P(A;;FR;;;WD)(A;;FA;;;BA)(A;;FA;;;OW)";
+    RecordCreatedFiles();
+    LoseHardLinksAndTheUnmarking();
+    Save(m_strDestination, "new");
+    EXPECT_EQ(ReadBytes(m_strDestination), "new");
+
+    SetFileAttributesA(m_strDestination.c_str(), FILE_ATTRIBUTE_HIDDEN);
+    ASSERT_TRUE(SetAccessList(m_strDestination, accessList));
+    const std::string before = AccessList(m_strDestination);
+    Save(m_strDestination, std::string(3 << 20, 'x'));
+    EXPECT_TRUE(FileHolds(m_strDestination, std::string(3 << 20, 'x')));
+    EXPECT_TRUE(GetFileAttributesA(m_strDestination.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(AccessList(m_strDestination), before);
+    EXPECT_EQ(m_folder.Names(), std::set<std::string>{"a.txt"});
+}
+
+// The same on a real FAT volume, an image that scripts/test-windows.sh mounts as a drive: Wine
+// makes no hard link there and takes no file's mark off.
+TEST_F(SaveFileWindows, ARealFatVolumeTakesTheSave) {
+    const char* fatFolder = std::getenv("VANTREL_FAT_FOLDER");
+    if (!fatFolder)
+        GTEST_SKIP() << "no FAT volume mounted as a drive (VANTREL_FAT_FOLDER)";
+    const TempFolder folder(fatFolder);
+    const std::string destination = folder / "a.txt";
+    RecordCreatedFiles();
+    for (const std::string& content : {std::string("new"), std::string(3 << 20, 'x')}) {
+        Save(destination, content);
+        EXPECT_TRUE(FileHolds(destination, content));
+    }
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"a.txt"});
 }
 
 TEST_F(SaveFileWindows, ADeviceIsWrittenStraightThrough) {
@@ -236,9 +288,25 @@ TEST_F(SaveFileWindows, AFailedCommitLeavesEverythingAsItWas) {
         {"carrying the attributes over", "old", false,
          [] { FailAfter<&SystemCalls::setFileInformationByHandle>(0, ERROR_ACCESS_DENIED); }},
         {"replace", "old", false,
-         [] { FailAfter<&SystemCalls::setFileLinkInformation>(0, ERROR_ACCESS_DENIED); }},
+         [] {
+             FailAfter<&SystemCalls::setFileLinkInformation>(0, ERROR_ACCESS_DENIED);
+             FailAfter<&SystemCalls::setFileRenameInformation>(0, ERROR_ACCESS_DENIED);
+         }},
         {"new name", nullptr, false,
-         [] { FailAfter<&SystemCalls::setFileLinkInformation>(0, ERROR_CRC); }},
+         [] {
+             FailAfter<&SystemCalls::setFileLinkInformation>(0, ERROR_CRC);
+             FailAfter<&SystemCalls::setFileRenameInformation>(0, ERROR_CRC);
+         }},
+        {"the copy's rename without hard links", "old", false,
+         [] {
+             LoseHardLinksAndTheUnmarking();
+             FailAfter<&SystemCalls::setFileRenameInformation>(0, ERROR_ACCESS_DENIED);
+         }},
+        {"the copy's room without hard links", "old", false,
+         [] {
+             LoseHardLinksAndTheUnmarking();
+             FailAfter<&SystemCalls::writeFile>(0, ERROR_DISK_FULL);
+         }},
         // Under Wine a longer length alone takes no room: only the written bytes find the disk
         // full.
         {"the disk full in place", "old", true,
@@ -249,8 +317,11 @@ TEST_F(SaveFileWindows, AFailedCommitLeavesEverythingAsItWas) {
     const std::string other = m_folder / "other name.txt";
     for (const Case& test : cases) {
         SCOPED_TRACE(test.step);
-        if (test.oldContent)
+        if (test.oldContent) {
             WriteBytes(m_strDestination, test.oldContent);
+            // Attributes that a new file lacks, so that they must be carried over.
+            SetFileAttributesA(m_strDestination.c_str(), FILE_ATTRIBUTE_HIDDEN);
+        }
         if (test.hardLinked) {
             ASSERT_TRUE(CreateHardLinkA(other.c_str(), m_strDestination.c_str(), nullptr));
         }

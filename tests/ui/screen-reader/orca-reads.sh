@@ -17,7 +17,13 @@ done
 
 source "$here/../../../scripts/lib/xvfb.sh"
 folder=$(mktemp -d)
+# Orca starts speech-dispatcher, which would stay a while after its last client; it is ended
+# here, before its folder goes.
 finish() {
+    local pid_file
+    for pid_file in "$folder"/runtime/speech-dispatcher/pid/*.pid; do
+        [ -s "$pid_file" ] && kill "$(cat "$pid_file")" 2>/dev/null || true
+    done
     stop_xvfb
     rm -rf "$folder"
 }

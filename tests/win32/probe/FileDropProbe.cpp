@@ -1,12 +1,12 @@
 // A function of the probe library: drops a file on the converter dialog from inside the
 // program, as the shell does, because a drop's memory must belong to the process that receives
-// it. The request is "X Y PATH": the point in the dialog's client area, then the file's path.
+// it. The request is "X Y PATH": the point in the dialog's client area, then the file's path in
+// UTF-8, which goes into the drop as wide text, as the shell gives it.
 #include "ConverterWindow.h"
 
 #include <shlobj.h>
 
 #include <cstdio>
-#include <cstring>
 
 extern "C" __declspec(dllexport) DWORD WINAPI DropFileOnDialog(void* request);
 
@@ -18,15 +18,17 @@ DWORD WINAPI DropFileOnDialog(void* request) {
     if (!dialog || std::sscanf(text, "%ld %ld %n", &point.x, &point.y, &pathStart) != 2)
         return 0;
     const char* path = text + pathStart;
-    const size_t length = std::strlen(path);
+    const int length = MultiByteToWideChar(CP_UTF8, 0, path, -1, nullptr, 0) - 1;
+    if (length < 0)
+        return 0;
     // The list of paths ends with an empty one; the zeroed memory gives both terminators.
-    const HGLOBAL drop = GlobalAlloc(GHND, sizeof(DROPFILES) + length + 2);
+    const HGLOBAL drop = GlobalAlloc(GHND, sizeof(DROPFILES) + (length + 2) * sizeof(wchar_t));
     auto* files = static_cast<DROPFILES*>(GlobalLock(drop));
     files->pFiles = sizeof(DROPFILES);
     files->pt = point;
     files->fNC = FALSE;
-    files->fWide = FALSE;
-    std::memcpy(files + 1, path, length);
+    files->fWide = TRUE;
+    MultiByteToWideChar(CP_UTF8, 0, path, -1, reinterpret_cast<wchar_t*>(files + 1), length + 1);
     GlobalUnlock(drop);
     SendMessageA(dialog, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
     return 1;

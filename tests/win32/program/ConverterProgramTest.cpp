@@ -223,6 +223,35 @@ TEST_F(ConverterProgramTest, ANameOutsideTheCodePageIsRefusedNotReplacedByALookA
     EXPECT_EQ(ReadBytes(source), "P 5 7\r\n");
 }
 
+// Dropped on a field or chosen in the Save As dialog, such a name reaches the field as the
+// refused name that the messages show, never as the look-alike "Abc.txt".
+TEST_F(ConverterProgramTest, ANameOutsideTheCodePageDroppedOrChosenIsNoLookAlike) {
+    const std::wstring name = m_folder.Path().wstring() + L"\\\u0100bc.txt";
+    const std::string refused = m_folder / "?bc.txt";
+    RunningProgram program(BuiltFile(VANTREL_EXE));
+    program.DropFile(IDC_SOURCE, name);
+    EXPECT_EQ(program.Text(IDC_SOURCE), refused);
+
+    program.PostClick(IDC_BROWSE_DESTINATION);
+    const HWND dialog = program.WaitForDialog("Save As");
+    ASSERT_NE(dialog, nullptr);
+    SendMessageW(FileNameEdit(dialog), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    // A name of no file yet is offered for creation first: the user says yes.
+    HWND prompt = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        prompt = FindWindowExA(nullptr, nullptr, "#32770", nullptr);
+        while (prompt && GetWindow(prompt, GW_OWNER) != dialog)
+            prompt = FindWindowExA(nullptr, prompt, "#32770", nullptr);
+        return prompt || !IsWindow(dialog);
+    }));
+    if (prompt)
+        PostMessageA(prompt, WM_COMMAND, IDYES, 0);
+    ASSERT_TRUE(program.WaitUntilGone(dialog));
+    EXPECT_TRUE(WaitFor([&] { return program.Text(IDC_DESTINATION) == refused; }))
+        << program.Text(IDC_DESTINATION);
+}
+
 TEST_F(ConverterProgramTest, WindowMenuEndsWithASeparatorAndTheAboutEntry) {
     RunningProgram program(BuiltFile(VANTREL_EXE));
     const std::string menu = program.WindowMenu();
@@ -259,8 +288,16 @@ TEST_F(ConverterProgramTest, StandardWindowMenuCommandsKeepTheirMeaning) {
     // The user reaches the window menu of the active window; Wine minimises no other.
     SetForegroundWindow(program.Dialog());
     ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == program.Dialog(); }));
-    PostMessageA(program.Dialog(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    EXPECT_TRUE(WaitFor([&] { return IsIconic(program.Dialog()); }));
+    // Wine's dialog loop shows its dialog normally the first time its queue is empty, even one
+    // already shown: a minimise taken before that moment is undone. No event from outside marks
+    // that moment (Wine's input-idle event is set earlier, and WaitForInputIdle returns at
+    // once), so the minimise is given again until it holds, which it does from then on.
+    EXPECT_TRUE(WaitFor([&] {
+        if (IsIconic(program.Dialog()))
+            return true;
+        PostMessageA(program.Dialog(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        return false;
+    }));
     PostMessageA(program.Dialog(), WM_SYSCOMMAND, SC_RESTORE, 0);
     EXPECT_TRUE(WaitFor([&] { return !IsIconic(program.Dialog()); }));
     PostMessageA(program.Dialog(), WM_SYSCOMMAND, SC_CLOSE, 0);

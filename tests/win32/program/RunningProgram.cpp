@@ -21,7 +21,8 @@ RunningProgram::RunningProgram(const std::string& executable, const std::string&
     if (!m_hDialog)
         throw std::runtime_error("no window \"" + std::string(converterCaption) + "\"");
     // The dialog shows before it has finished starting up; a command that arrives before then
-    // may be undone by the rest of the start.
+    // may be undone by the rest of the start. (Wine's input-idle event is set earlier still, so
+    // under Wine this returns at once: a test of such a command must see that it held.)
     WaitForInputIdle(m_process.hProcess, waitMilliseconds);
 }
 
@@ -134,13 +135,25 @@ std::string RunningProgram::WindowMenu() const {
     return RunProbe("DescribeWindowMenu", "");
 }
 
-void RunningProgram::DropFile(int id, const std::string& path) const {
+void RunningProgram::DropFile(int id, const std::wstring& path) const {
     RECT control;
     GetWindowRect(Control(id), &control);
     POINT centre = {(control.left + control.right) / 2, (control.top + control.bottom) / 2};
     ScreenToClient(m_hDialog, &centre);
+    std::string utf8(
+        WideCharToMultiByte(CP_UTF8, 0, path.c_str(), -1, nullptr, 0, nullptr, nullptr), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, path.c_str(), -1, utf8.data(), static_cast<int>(utf8.size()),
+                        nullptr, nullptr);
+    utf8.pop_back(); // the terminator
     RunProbe("DropFileOnDialog",
-             std::to_string(centre.x) + " " + std::to_string(centre.y) + " " + path);
+             std::to_string(centre.x) + " " + std::to_string(centre.y) + " " + utf8);
+}
+
+void RunningProgram::DropFile(int id, const std::string& path) const {
+    std::wstring wide(MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
+    wide.pop_back(); // the terminator
+    DropFile(id, wide);
 }
 
 BOOL RunningProgram::GateReads(const std::string& gate) const {

@@ -42,6 +42,8 @@ public:
     std::string WindowMenu() const;
     // Drops the file `path` on the middle of control `id`, as the shell does, and waits until
     // the dialog has taken it.
+    void DropFile(int id, const std::wstring& path) const;
+    // The same for a path in the code page.
     void DropFile(int id, const std::string& path) const;
     // Makes every file read of the program wait at the semaphore named `gate` first; FALSE when
     // the program's reads could not be found.

@@ -1,19 +1,36 @@
 // A save that ends as a kill ends it, at a chosen point of its commit:
-//     vantrel_killed_save DESTINATION N
+//     vantrel_killed_save DESTINATION N [without-links]
 // writes "new content" to DESTINATION through CSaveFile and ends the process, without another
 // instruction of its own, just after the Nth system call the save file makes through the seam.
-// It exits 0 when the save was complete before that call, and 9 when it ended itself.
+// It exits 0 when the save was complete before that call, and 9 when it ended itself. With
+// "without-links" the system makes no hard link and takes no file's mark off, as on FAT under
+// Wine or before Windows 10 1809.
 #include "frame/SaveFile.h"
 #include "frame/windows/SystemCalls.h"
 
 #include <windows.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <type_traits>
 
 namespace {
 int s_nCallsLeft = 0;
-const SystemCalls s_system = g_systemCalls;
+SystemCalls s_system = g_systemCalls;
+
+BOOL WINAPI RefuseLink(HANDLE, LPVOID, DWORD) {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return FALSE;
+}
+
+BOOL WINAPI RefuseUnmarking(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID information,
+                            DWORD size) {
+    if (kind == static_cast<FILE_INFO_BY_HANDLE_CLASS>(21)) { // FileDispositionInfoEx
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return SetFileInformationByHandle(file, kind, information, size);
+}
 
 void CallMade() {
     if (--s_nCallsLeft == 0)
@@ -42,9 +59,13 @@ void Count() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3)
+    if (argc != 3 && !(argc == 4 && std::strcmp(argv[3], "without-links") == 0))
         return 2;
     s_nCallsLeft = std::atoi(argv[2]);
+    if (argc == 4) {
+        s_system.setFileLinkInformation = RefuseLink;
+        s_system.setFileInformationByHandle = RefuseUnmarking;
+    }
     Count<&SystemCalls::createFileW>();
     Count<&SystemCalls::readFile>();
     Count<&SystemCalls::writeFile>();
@@ -52,6 +73,7 @@ int main(int argc, char** argv) {
     Count<&SystemCalls::setFileInformationByHandle>();
     Count<&SystemCalls::setEndOfFile>();
     Count<&SystemCalls::setFileLinkInformation>();
+    Count<&SystemCalls::setFileRenameInformation>();
     CSaveFile file;
     if (!file.Open(argv[1]))
         return 1;
