@@ -1,5 +1,6 @@
 // vantrel-convert: one conversion from the command line, exactly as the dialog's "&Src -> Dest"
 // runs it, with the failure messages on standard error instead of in message boxes.
+#include "cli/ProgressLine.h"
 #include "convert/MacroConversion.h"
 #include "frame/StandardDescriptors.h"
 #include "frame/StandardStreamNames.h"
@@ -20,7 +21,7 @@ namespace {
 enum ExitCode { exitSuccess = 0, exitFailure = 1, exitUsage = 2 };
 
 constexpr std::string_view usage =
-    "Usage: vantrel-convert [--help] [--version] SOURCE DESTINATION\n";
+    "Usage: vantrel-convert [--help] [--version] [--quiet] SOURCE DESTINATION\n";
 
 constexpr std::string_view help =
     "Converts a keyboard-macro file between its binary and its text form; SOURCE's content\n"
@@ -39,6 +40,8 @@ constexpr std::string_view help =
 #endif
     "\n"
     "  --version      the version\n"
+    "  --quiet        no progress line: without it, a conversion that runs past a second\n"
+    "                 shows its progress on standard error when that is a terminal\n"
     "  --             ends the options\n";
 
 void Print(std::FILE* stream, std::string_view text) {
@@ -108,6 +111,7 @@ int main(int argc, char** argv) {
 #endif
     std::vector<std::string_view> operands;
     bool optionsEnded = false;
+    bool quiet = false;
     for (int index = 1; index < argc; ++index) {
         const std::string_view argument = argv[index];
         if (!optionsEnded && AsksForHelp(argument)) {
@@ -118,6 +122,8 @@ int main(int argc, char** argv) {
             optionsEnded = true;
         } else if (argument == "--version") {
             return PrintInformation("vantrel-convert " VANTREL_VERSION "\n");
+        } else if (argument == "--quiet") {
+            quiet = true;
         } else {
             return UsageError("unknown option ", argument);
         }
@@ -130,9 +136,12 @@ int main(int argc, char** argv) {
         return UsageError("extra argument ", operands[2]);
 
     MapStandardStreamNames();
-    const ConversionOutcome outcome =
-        ConvertMacroFile(PathFor(operands[0], standardInputName).c_str(),
-                         PathFor(operands[1], standardOutputName).c_str());
+    const std::string source = PathFor(operands[0], standardInputName);
+    const std::string destination = PathFor(operands[1], standardOutputName);
+    const auto convert = [&](const ProgressReport& progress) {
+        return ConvertMacroFile(source.c_str(), destination.c_str(), {}, progress);
+    };
+    const ConversionOutcome outcome = quiet ? convert({}) : ConvertWithProgressLine(convert);
     if (outcome.Succeeded())
         return exitSuccess;
     PrintFailure(MessageOf(outcome));

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
@@ -164,6 +165,13 @@ QWidget* DialogWindow::createControl(const ControlTemplate& control) {
                                   reinterpret_cast<LPARAM>(button));
         });
         return button;
+    }
+    if (std::strcmp(control.className, "msctls_progress32") == 0) {
+        // A bar shows no text; the template's text is its name for a screen reader.
+        auto* bar = new QProgressBar(this);
+        bar->setTextVisible(false);
+        bar->setAccessibleName(toQString(control.text.text));
+        return bar;
     }
     auto* label = new QLabel(this);
     if ((control.style & 0x1F) == SS_ICON) {

@@ -77,7 +77,8 @@ Outcome RunConverter(const std::vector<std::string>& arguments, const std::strin
     return outcome;
 }
 
-const std::string usageLine = "Usage: vantrel-convert [--help] [--version] SOURCE DESTINATION\r\n";
+const std::string usageLine =
+    "Usage: vantrel-convert [--help] [--version] [--quiet] SOURCE DESTINATION\r\n";
 
 TEST(ConvertCommand, SlashQuestionMarkAndDashHShowTheHelp) {
     for (const char* option : {"/?", "-h", "--help"}) {
