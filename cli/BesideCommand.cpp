@@ -69,7 +69,7 @@ void PrintSummary(std::size_t converted, std::size_t files) {
 
 } // namespace
 
-int BesideCommand(const std::vector<std::string>& operands) {
+int BesideCommand(const std::vector<std::string>& operands, bool quiet) {
     // A file named twice is converted once: two conversions of one file at once would keep
     // each other out of it.
     std::vector<std::string> files;
@@ -112,7 +112,7 @@ int BesideCommand(const std::vector<std::string>& operands) {
         PrintFailure(outcome, files[index], FileNaming::eachFile);
         converted += outcome.Succeeded() ? 1 : 0;
     }
-    if (ErrorsGoToTerminal())
+    if (!quiet && ErrorsGoToTerminal())
         PrintSummary(converted, files.size());
     return converted == files.size() ? exitSuccess : exitFailure;
 }

@@ -6,9 +6,9 @@
 namespace {
 
 constexpr std::string_view usage =
-    "Usage: vantrel-convert [--help] [--version] SOURCE [DESTINATION]\n"
+    "Usage: vantrel-convert [--help] [--version] [--quiet] SOURCE [DESTINATION]\n"
     "       vantrel-convert --check FILE...\n"
-    "       vantrel-convert --beside FILE...\n";
+    "       vantrel-convert [--quiet] --beside FILE...\n";
 
 constexpr std::string_view description =
     "Converts a keyboard-macro file between its binary and its text form; SOURCE's content\n"
@@ -26,7 +26,11 @@ constexpr std::string_view description =
     "                 writing nothing; exit 1 when any FILE has a fault\n"
     "  --beside       convert each FILE into its own folder, under its name with the other\n"
     "                 format's extension (.mac or .txt), several at once; a failure leaves\n"
-    "                 that destination as it was and the others go on; exit 1 when any failed\n"
+    "                 that destination as it was and the others go on; exit 1 when any failed;\n"
+    "                 on a terminal a summary line ends it\n"
+    "  --quiet        no progress line: without it, a conversion that runs past a second\n"
+    "                 shows its progress on standard error when that is a terminal; with\n"
+    "                 --beside, no summary line either\n"
     "  -h, --help     this help"
 #ifdef _WIN32
     " (also /?)"
@@ -94,13 +98,15 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
     bool optionsEnded = false;
     for (const std::string& argument : arguments) {
         if (!optionsEnded && AsksForHelp(argument)) {
-            return CommandLine{CommandLine::Mode::help, {}};
+            return CommandLine{.mode = CommandLine::Mode::help};
         } else if (optionsEnded || argument == "-" || !argument.starts_with('-')) {
             command.operands.push_back(argument);
         } else if (argument == "--version") {
-            return CommandLine{CommandLine::Mode::version, {}};
+            return CommandLine{.mode = CommandLine::Mode::version};
         } else if (argument == "--") {
             optionsEnded = true;
+        } else if (argument == "--quiet") {
+            command.quiet = true;
         } else if (const auto mode = ModeOption(argument)) {
             if (modeChosen && *mode != command.mode)
                 return UsageError("--check and --beside exclude each other");

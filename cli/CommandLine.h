@@ -17,7 +17,8 @@ struct CommandLine {
     };
 
     Mode mode = Mode::convert;
-    std::vector<std::string> operands;
+    bool quiet = false; // --quiet: no progress line, no summary line
+    std::vector<std::string> operands{};
 };
 
 // The command line of `arguments` (without the program's name); nothing after printing the

@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
-// One conversion from `source` to `destination`; '-' names a standard stream.
-int ConvertCommand(const std::string& source, const std::string& destination);
+// One conversion from `source` to `destination`; '-' names a standard stream. Unless `quiet`,
+// a long conversion shows its progress on a terminal.
+int ConvertCommand(const std::string& source, const std::string& destination, bool quiet);
 
 // Reads each file as a conversion would and reports every fault; '-' is standard input.
 int CheckCommand(const std::vector<std::string>& files);
 
-// Converts each file beside itself, under the name the dialog proposes, several at once.
-int BesideCommand(const std::vector<std::string>& files);
+// Converts each file beside itself, under the name the dialog proposes, several at once; unless
+// `quiet`, a summary line ends it on a terminal.
+int BesideCommand(const std::vector<std::string>& files, bool quiet);

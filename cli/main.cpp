@@ -34,11 +34,11 @@ int main(int argc, char** argv) {
     case CommandLine::Mode::check:
         return CheckCommand(operands);
     case CommandLine::Mode::beside:
-        return BesideCommand(operands);
+        return BesideCommand(operands, command->quiet);
     case CommandLine::Mode::convert:
         break;
     }
     // Without DESTINATION the converted form goes to standard output, as a textconv filter
     // of a version-control system reads it.
-    return ConvertCommand(operands[0], operands.size() > 1 ? operands[1] : "-");
+    return ConvertCommand(operands[0], operands.size() > 1 ? operands[1] : "-", command->quiet);
 }

@@ -9,9 +9,18 @@ CMacroConverter::CMacroConverter(const char* inputPath, const char* outputPath)
 
 CMacroConverter::~CMacroConverter() = default;
 
+// The conversion runs through the owner, which keeps its windows answering meanwhile; the
+// message is shown afterwards, on the owner's own thread.
 void CMacroConverter::Convert() {
-    const CString message =
-        MessageOf(ConvertMacroFile(m_fileIn, m_fileOut, m_strInputPath, m_strOutputPath));
+    ConversionOutcome outcome;
+    m_pOwner->RunWithProgress(m_strInputPath, [&](const TaskProgressReport& report) {
+        outcome =
+            ConvertMacroFile(m_fileIn, m_fileOut, m_strInputPath, m_strOutputPath, {},
+                             [&report](const ConversionProgress& progress) {
+                                 return report({progress.bytesRead, progress.sourceBytes}) != FALSE;
+                             });
+    });
+    const CString message = MessageOf(outcome);
     if (!message.IsEmpty())
         m_pOwner->MessageBoxA(message, "Error", MB_ICONERROR);
 }

@@ -2,7 +2,14 @@
 // running it and the default handling of messages are the backend's.
 #include "frame/Dialog.h"
 
+#include "frame/ProgressDialog.h"
+#include "frame/TaskWorker.h"
 #include "frame/WinApp.h"
+
+namespace {
+// A task that ends sooner shows nothing at all: no window flashes up for a moment.
+constexpr unsigned progressDelayMilliseconds = 500;
+} // namespace
 
 BEGIN_MESSAGE_MAP(CDialog, CCmdTarget)
 ON_COMMAND(IDOK, OnOK)
@@ -23,6 +30,18 @@ LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         application->OnCmdMsg(message, wParam, lParam, &result))
         return result;
     return Default(message, wParam, lParam);
+}
+
+// Until the progress window shows, this thread waits as it would for the task itself, so that a
+// short task looks exactly as if it ran here; after that the progress window's modal loop keeps
+// every window of the program painted and answering.
+void CDialog::RunWithProgress(const char* filePath, const ProgressTask& task) {
+    CTaskWorker worker(task);
+    if (!worker.WaitForEnd(progressDelayMilliseconds)) {
+        CProgressDialog progress(worker, filePath, this);
+        progress.DoModal();
+    }
+    worker.Join();
 }
 
 BOOL CDialog::UpdateData(BOOL saveAndValidate) {

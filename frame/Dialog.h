@@ -35,12 +35,24 @@ public:
 
     int MessageBoxA(const char* text, const char* caption = nullptr, UINT type = MB_OK) override;
 
+    // Runs `task` on a thread of its own. One that ends within about half a second shows
+    // nothing, as if it had run here; a longer one shows its progress in a small modal window
+    // over this dialog (CProgressDialog) while the windows go on repainting, and Cancel there
+    // stops it. Returns once the task has ended, and throws here what it threw.
+    void RunWithProgress(const char* filePath, const ProgressTask& task) override;
+
     // Delivers `message` to this dialog at once and returns what its handler returned.
     LRESULT SendMessageA(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
     // The text of control `id`, and setting it; they serve the data exchange.
     int GetDlgItemTextA(int id, CString& text) const;
     void SetDlgItemTextA(int id, const char* text);
+    // Sends `message` to control `id`; of a progress bar's, PBM_SETPOS and PBM_SETMARQUEE (which
+    // gives the bar the marquee style it needs) are understood everywhere.
+    LRESULT SendDlgItemMessageA(int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+    // Sends WM_TIMER with `id` to the dialog every `milliseconds` while the dialog runs.
+    void SetTimer(UINT id, UINT milliseconds);
 
     // With `accept` TRUE the user may drop files on the dialog: a file dropped on an edit field
     // puts its path there, the first one when several are dropped, as if typed; the file itself

@@ -92,6 +92,13 @@ protected:                                                                      
          return 0;                                                                                 \
      }},
 
+// WM_TIMER: void OnTimer(UINT id), for the timer that SetTimer started under `id`.
+#define ON_WM_TIMER()                                                                              \
+    {WM_TIMER, 0, 0, [](CCmdTarget* target, WPARAM wParam, LPARAM) -> LRESULT {                    \
+         static_cast<ThisClass*>(target)->OnTimer(static_cast<UINT>(wParam));                      \
+         return 0;                                                                                 \
+     }},
+
 // WM_QUERYDRAGICON: HCURSOR OnQueryDragIcon(), the cursor shown while the minimised window is
 // dragged.
 #define ON_WM_QUERYDRAGICON()                                                                      \

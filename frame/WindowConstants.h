@@ -25,6 +25,18 @@
 #ifndef WM_SYSCOMMAND
 #define WM_SYSCOMMAND 0x0112
 #endif
+#ifndef WM_TIMER
+#define WM_TIMER 0x0113
+#endif
+
+// Progress-bar messages: the position, within the default range 0 to 100, and the marquee of
+// a bar that shows work going on without telling how much is left.
+#ifndef PBM_SETPOS
+#define PBM_SETPOS 0x0402
+#endif
+#ifndef PBM_SETMARQUEE
+#define PBM_SETMARQUEE 0x040A
+#endif
 
 // WM_COMMAND notification codes (the high word of its first parameter).
 #ifndef BN_CLICKED

@@ -63,3 +63,11 @@
 #ifndef SS_NOPREFIX
 #define SS_NOPREFIX 0x00000080L
 #endif
+#ifndef SS_ENDELLIPSIS
+#define SS_ENDELLIPSIS 0x00004000L
+#endif
+
+// Progress-bar styles.
+#ifndef PBS_MARQUEE
+#define PBS_MARQUEE 0x08
+#endif

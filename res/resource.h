@@ -6,6 +6,7 @@
 #define IDD_ABOUT 100
 #define IDS_ABOUT_MENU 101
 #define IDD_CONVERTER 102
+#define IDD_PROGRESS 103
 
 // The application icon.
 #define IDI_MAIN 128
@@ -17,6 +18,11 @@
 #define IDC_DEST_TO_SOURCE 1003
 #define IDC_BROWSE_DESTINATION 1004
 #define IDC_SOURCE_TO_DEST 1005
+
+// Controls of the progress window of a long conversion.
+#define IDC_PROGRESS_ITEM 1006
+#define IDC_PROGRESS_BAR 1007
+#define IDC_PROGRESS_AMOUNT 1008
 
 // Controls that the code never addresses.
 #ifndef IDC_STATIC

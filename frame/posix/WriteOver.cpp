@@ -2,6 +2,7 @@
 
 #include "frame/posix/SystemCalls.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -36,7 +37,10 @@ int CheckRoom(int file, off_t size) {
 // Reserves room for `size` bytes without changing the file's length, and unshares the blocks
 // it has, so that a full disk is found before a byte changes. A file system that cannot reserve
 // without growing the file gets the part beyond its end, and its old length back if that fails.
-int Reserve(int file, off_t size) {
+// Where nothing can be reserved, `reservedEnd` becomes the file's length: room beyond it is
+// only found by writing there.
+int Reserve(int file, off_t size, off_t& reservedEnd) {
+    reservedEnd = size;
     if (size == 0)
         return 0;
     if (g_systemCalls.fallocate(file, FALLOC_FL_UNSHARE_RANGE, 0, size) != 0 && !Unsupported(errno))
@@ -52,22 +56,28 @@ int Reserve(int file, off_t size) {
         return CheckRoom(file, size);
     if (g_systemCalls.fallocate(file, 0, length, size - length) == 0)
         return 0;
-    // Without a way to reserve, a full disk part-way is found by the copy, and the old bytes
-    // are put back. Else the reservation's failure is the one to report, whether or not the
-    // length comes back.
+    // The reservation's failure is the one to report, whether or not the length comes back.
     const int reason = errno;
-    if (Unsupported(reason))
+    if (Unsupported(reason)) {
+        reservedEnd = length;
         return 0;
+    }
     g_systemCalls.ftruncate(file, length);
     return reason;
 }
 
-int CopyBytes(int from, int to) {
-    std::vector<char> buffer(1 << 20);
-    if (g_systemCalls.lseek(from, 0, SEEK_SET) != 0 || g_systemCalls.lseek(to, 0, SEEK_SET) != 0)
+// Copies the bytes from `start` to `end` of `from` to the same place in `to`.
+int CopyBytes(int from, int to, off_t start, off_t end) {
+    if (start >= end)
+        return 0;
+    std::vector<char> buffer(size_t{1} << 20);
+    if (g_systemCalls.lseek(from, start, SEEK_SET) != start ||
+        g_systemCalls.lseek(to, start, SEEK_SET) != start)
         return errno;
-    for (;;) {
-        const ssize_t got = g_systemCalls.read(from, buffer.data(), buffer.size());
+    for (off_t at = start; at < end;) {
+        const auto wanted =
+            static_cast<size_t>(std::min<off_t>(end - at, static_cast<off_t>(buffer.size())));
+        const ssize_t got = g_systemCalls.read(from, buffer.data(), wanted);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
@@ -79,7 +89,9 @@ int CopyBytes(int from, int to) {
                 return errno;
             done += put > 0 ? put : 0;
         }
+        at += got;
     }
+    return 0;
 }
 
 // Gives `to` the blocks of `from`, of `size` bytes. A last block that is not whole may only go
@@ -103,10 +115,17 @@ int CopyContent(int from, int to, bool& changed) {
     if (!Clone(from, to, size, changed)) {
         if (!Unsupported(errno) && errno != EBADF)
             return errno;
-        if (const int reason = Reserve(to, size))
+        off_t reservedEnd = size;
+        if (const int reason = Reserve(to, size, reservedEnd))
             return reason;
+        // Where no room could be reserved, the part beyond the old end goes first: a full disk
+        // is found there, the old bytes unchanged, and overwriting them takes no fresh blocks.
+        if (const int reason = CopyBytes(from, to, reservedEnd, size)) {
+            changed = g_systemCalls.ftruncate(to, reservedEnd) != 0;
+            return reason;
+        }
         changed = true;
-        if (const int reason = CopyBytes(from, to))
+        if (const int reason = CopyBytes(from, to, 0, reservedEnd))
             return reason;
     }
     return g_systemCalls.ftruncate(to, size) == 0 ? 0 : errno;

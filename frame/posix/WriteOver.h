@@ -11,7 +11,8 @@
 // (btrfs, XFS with reflinks), the content's blocks are cloned into the destination: writing the
 // content there proved the room, and a copy-on-write file system needs fresh blocks even to
 // overwrite, so a reservation would promise nothing. Elsewhere the new size is reserved, unshared,
-// before the first byte changes, so that a full disk is found while the destination is as it was;
+// before the first byte changes (where nothing can be reserved, what goes past the old end is
+// written first), so that a full disk is found while the destination is as it was;
 // on a file system that must write every change to fresh blocks the free room must hold the whole
 // content.
 #pragma once

@@ -15,9 +15,10 @@ bool isTextLabel(const ControlTemplate& control) {
     return std::strcmp(control.className, "Static") == 0 && (control.style & 0x1F) != SS_ICON;
 }
 
+// A progress bar's template text is its name, which it does not show.
 bool hasTextOfItsOwn(const ControlTemplate& control) {
     return std::strcmp(control.className, "Static") == 0 ||
-           std::strcmp(control.className, "Button") == 0;
+           std::strcmp(control.className, "Button") == 0 || *control.text.text != '\0';
 }
 
 // "&&" stands for one "&"; any other "&" marks the next letter as the mnemonic.

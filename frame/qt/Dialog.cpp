@@ -15,7 +15,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QProgressBar>
 #include <QStyle>
+#include <QTimer>
 
 int CDialog::DoModal() {
     const DialogTemplate* dialogTemplate = FindDialogTemplate(m_nTemplateId);
@@ -74,6 +76,29 @@ void CDialog::SetDlgItemTextA(int id, const char* text) {
         button->setText(toQString(text));
     else if (auto* label = qobject_cast<QLabel*>(control))
         label->setText(toQString(text));
+}
+
+// A progress bar keeps Windows' default range, 0 to 100; a marquee is Qt's busy bar.
+LRESULT CDialog::SendDlgItemMessageA(int id, UINT message, WPARAM wParam, LPARAM) {
+    auto* bar =
+        m_hWnd ? qobject_cast<QProgressBar*>(DialogWindow::of(m_hWnd)->control(id)) : nullptr;
+    if (!bar)
+        return 0;
+    if (message == PBM_SETPOS)
+        bar->setValue(static_cast<int>(wParam));
+    else if (message == PBM_SETMARQUEE)
+        bar->setRange(0, wParam ? 0 : 100);
+    return 0;
+}
+
+// The timer belongs to the window, so that it ends with it.
+void CDialog::SetTimer(UINT id, UINT milliseconds) {
+    DialogWindow* window = DialogWindow::of(m_hWnd);
+    if (!window)
+        return;
+    auto* timer = new QTimer(window);
+    QObject::connect(timer, &QTimer::timeout, window, [this, id] { SendMessageA(WM_TIMER, id); });
+    timer->start(static_cast<int>(milliseconds));
 }
 
 BOOL CDialog::IsIconic() const {

@@ -17,8 +17,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -153,6 +155,10 @@ QWidget* DialogWindow::createControl(const ControlTemplate& control) {
     if (std::strcmp(control.className, "Button") == 0) {
         auto* button = new QPushButton(toQString(control.text.text), this);
         button->setDefault((control.style & 0xF) == BS_DEFPUSHBUTTON);
+        // As the desktop's own dialogs and message boxes show their OK buttons: with the
+        // standard icon where its style puts icons on dialog buttons, else without.
+        if (control.id == IDOK && style()->styleHint(QStyle::SH_DialogButtonBox_ButtonsHaveIcons))
+            button->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton, nullptr, button));
         setTabStop(button, control.style);
         connect(button, &QPushButton::clicked, this, [this, id = control.id, button] {
             m_dialog.SendMessageA(WM_COMMAND, static_cast<WPARAM>(id & 0xFFFF),
@@ -160,9 +166,20 @@ QWidget* DialogWindow::createControl(const ControlTemplate& control) {
         });
         return button;
     }
+    if (std::strcmp(control.className, "msctls_progress32") == 0) {
+        // A bar shows no text; the template's text is its name for a screen reader.
+        auto* bar = new QProgressBar(this);
+        bar->setTextVisible(false);
+        bar->setAccessibleName(toQString(control.text.text));
+        return bar;
+    }
     auto* label = new QLabel(this);
     if ((control.style & 0x1F) == SS_ICON) {
-        const int size = CDialog::GetSystemMetrics(SM_CXICON);
+        // The template's square for the icon, which Windows' standard icon fills at the dialog
+        // font it was drawn for: a larger desktop font makes a larger icon, as the text beside
+        // it grows.
+        const QRect square = pixelRect(control.x, control.y, control.width, control.height);
+        const int size = std::min(square.width(), square.height());
         if (const QIcon* icon = iconOf(loadIcon(control.text.iconId)))
             label->setPixmap(icon->pixmap(size, size));
     } else {

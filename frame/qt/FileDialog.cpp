@@ -1,16 +1,19 @@
 // CFileDialog on QFileDialog. OFN_FILEMUSTEXIST is Qt's ExistingFile mode and
 // OFN_OVERWRITEPROMPT its overwrite question; the flags that Qt lacks are checked when the user
 // confirms, before the dialog closes, as the Windows dialog does. As there, a save dialog always
-// refuses a folder that does not exist, whatever the flags.
+// refuses a folder that does not exist, whatever the flags, the dialogs are titled "Open" and
+// "Save As" (and their prompts with them), and the focus goes back where it was when one closes.
 #include "frame/FileDialog.h"
 
 #include "frame/WinThread.h"
 #include "frame/qt/DialogWindow.h"
 #include "frame/qt/Text.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace {
 
@@ -90,6 +93,7 @@ QStringList nameFilters(const CString& filter) {
 int CFileDialog::DoModal() {
     FileDialogWindow dialog(DialogWindow::of(m_pParentWnd ? m_pParentWnd : AfxGetMainWnd()),
                             m_ofn.Flags);
+    dialog.setWindowTitle(m_bOpenFileDialog ? QFileDialog::tr("Open") : QFileDialog::tr("Save As"));
     if (m_bOpenFileDialog) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(m_ofn.Flags & OFN_FILEMUSTEXIST ? QFileDialog::ExistingFile
@@ -109,7 +113,13 @@ int CFileDialog::DoModal() {
         dialog.setDefaultSuffix(toQString(m_strDefaultExtension));
     if (!m_strFileName.IsEmpty())
         dialog.selectFile(toQString(m_strFileName));
-    if (!dialog.run())
+    // The chooser leaves the focus on the owner's first control when it closes, which is not
+    // where the user was; the button that opened it is, as on Windows.
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    const bool bConfirmed = dialog.run();
+    if (focused)
+        focused->setFocus(Qt::OtherFocusReason);
+    if (!bConfirmed)
         return IDCANCEL;
     m_strPathName = toCString(dialog.selectedFiles().value(0));
     if (!filters.isEmpty())

@@ -13,6 +13,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <vector>
 
 namespace {
@@ -76,6 +78,20 @@ int CDialog::GetDlgItemTextA(int id, CString& text) const {
 
 void CDialog::SetDlgItemTextA(int id, const char* text) {
     ::SetDlgItemTextA(m_hWnd, id, text);
+}
+
+// A bar takes the marquee style before its marquee starts, as the common controls ask.
+LRESULT CDialog::SendDlgItemMessageA(int id, UINT message, WPARAM wParam, LPARAM lParam) {
+    const HWND control = GetDlgItem(m_hWnd, id);
+    if (message == PBM_SETMARQUEE) {
+        const LONG_PTR style = GetWindowLongPtrA(control, GWL_STYLE);
+        SetWindowLongPtrA(control, GWL_STYLE, wParam ? style | PBS_MARQUEE : style & ~PBS_MARQUEE);
+    }
+    return ::SendMessageA(control, message, wParam, lParam);
+}
+
+void CDialog::SetTimer(UINT id, UINT milliseconds) {
+    ::SetTimer(m_hWnd, id, milliseconds, nullptr);
 }
 
 BOOL CDialog::IsIconic() const {

@@ -99,8 +99,8 @@ TEST(BesideCommand, DestinationThatCannotBeWrittenIsKept) {
                                                     {"b.txt", "T 1\r\n"}}));
 }
 
-// On a terminal a person reads the outcome: a summary line ends it. A terminal of the test's own
-// stands for the user's, as the tool's standard error.
+// On a terminal a person reads the outcome: a summary line ends it, unless --quiet. A terminal of
+// the test's own stands for the user's, as the tool's standard error.
 TEST(BesideCommand, SummaryLineOnATerminal) {
     TempFolder folder;
     WriteBytes(folder / "a.txt", "T 1\r\n");
@@ -132,6 +132,7 @@ TEST(BesideCommand, SummaryLineOnATerminal) {
     };
     EXPECT_EQ(summary({"a.txt", "b.txt"}), std::pair(0, "vantrel-convert: 2 files converted\r\n"s));
     EXPECT_EQ(summary({"a.txt"}), std::pair(0, "vantrel-convert: 1 file converted\r\n"s));
+    EXPECT_EQ(summary({"--quiet", "a.txt", "b.txt"}), std::pair(0, ""s));
     EXPECT_EQ(summary({"a.txt", "bad.txt", "b.txt"}),
               std::pair(1, "bad.txt:1: Syntax error in line \"bad\" !\r\n"
                            "vantrel-convert: 2 of 3 files converted, 1 failed\r\n"s));

@@ -17,7 +17,8 @@ using Outcome = ConverterProcess::Outcome;
 const std::string text = "P 5 7\r\nR 255 65535\r\nT 250\r\n";
 const std::string binary = std::string("Zyl-KeyMacro\0\0\0\0", 16) +
                            std::string("\x07\x00\x05\x01\xff\xff\xff\x00\xfa\x00\x00\x80", 12);
-const std::string usageLine = "Usage: vantrel-convert [--help] [--version] SOURCE [DESTINATION]\n";
+const std::string usageLine =
+    "Usage: vantrel-convert [--help] [--version] [--quiet] SOURCE [DESTINATION]\n";
 
 TEST(ConvertCommand, WrongUsageExitsWithTheUsageText) {
     TempFolder folder;

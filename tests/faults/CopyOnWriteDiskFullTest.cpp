@@ -4,10 +4,10 @@
 // on a loop device; where that cannot be done (no root, no loop devices, no mkfs.btrfs) the test
 // says why and is skipped.
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FirstDifference.h"
 #include "tests/support/MacroBuilders.h"
 #include "tests/support/TempFolder.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -79,10 +79,7 @@ TEST_F(CopyOnWriteDiskFullTest, DestinationWrittenInPlaceStaysAsItWas) {
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_EQ(outcome.errors,
               "Error: Couldn't write File " + destination + ": No space left on device !\n");
-    const std::string after = ReadBytes(destination);
-    EXPECT_TRUE(after == old) << "the destination changed: "
-                              << std::count(after.begin(), after.end(), 'o') << " of "
-                              << after.size() << " bytes are old";
+    EXPECT_TRUE(FileHolds(destination, old)) << "the destination changed";
     EXPECT_EQ(std::filesystem::hard_link_count(destination), 2u);
 
     // With room for the output beside it, the output's blocks become the destination's.
@@ -91,8 +88,8 @@ TEST_F(CopyOnWriteDiskFullTest, DestinationWrittenInPlaceStaysAsItWas) {
     ::sync();
     const ChildProcess::Outcome converted = RunConverter({source, destination});
     EXPECT_EQ(converted.exitCode, 0) << converted.errors;
-    EXPECT_TRUE(ReadBytes(destination) == macro.binary);
-    EXPECT_TRUE(ReadBytes(m_disk + "/link") == macro.binary);
+    EXPECT_TRUE(FileHolds(destination, macro.binary));
+    EXPECT_TRUE(FileHolds(m_disk + "/link", macro.binary));
 }
 
 } // namespace

@@ -39,7 +39,8 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     else
         posix_spawn_file_actions_adddup2(
             &actions, streams.outputDescriptor >= 0 ? streams.outputDescriptor : output[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, m_errors, 2);
+    posix_spawn_file_actions_adddup2(
+        &actions, streams.errorDescriptor >= 0 ? streams.errorDescriptor : m_errors, 2);
     if (!streams.folder.empty())
         posix_spawn_file_actions_addchdir_np(&actions, streams.folder.c_str());
     std::vector<char*> argv{const_cast<char*>(program.c_str())};

@@ -13,6 +13,7 @@ struct ChildStreams {
     std::string input = "";    // what standard input holds, at most a pipe's capacity
     int outputDescriptor = -1; // standard output; else a pipe read into Outcome::output
     int inputDescriptor = -1;  // standard input instead of the pipe holding `input`
+    int errorDescriptor = -1;  // standard error instead of the file read into Outcome::errors
     bool outputClosed = false; // started with no standard output at all
     std::string folder = "";   // the working folder; this process's when empty
 };

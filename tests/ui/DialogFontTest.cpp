@@ -79,6 +79,12 @@ void ExpectTextFits(QWidget* control, const char* templateText) {
     }
 }
 
+// An icon fills its template's square, so that it grows with the font as the text beside it.
+void ExpectIconFillsItsSquare(QLabel* label, const QRect& expected) {
+    const int side = std::min(expected.width(), expected.height());
+    EXPECT_EQ(label->pixmap().deviceIndependentSize().toSize(), QSize(side, side));
+}
+
 // A static sits where its template puts it. An icon takes its icon's size; a text wider than
 // the template's rectangle takes the width of the text, but never reaches another control.
 void ExpectStaticPlaced(QLabel* label, const QRect& expected, const QList<QWidget*>& controls) {
@@ -143,6 +149,8 @@ TEST_P(DialogFontTest, LayoutIsExactInDialogUnitsAndEveryTextFits) {
             QWidget* widget = controls[index];
             if (auto* label = qobject_cast<QLabel*>(widget)) {
                 ExpectStaticPlaced(label, expected, controls);
+                if (!label->pixmap().isNull())
+                    ExpectIconFillsItsSquare(label, expected);
             } else {
                 EXPECT_EQ(widget->geometry(), expected) << control.text.text;
             }

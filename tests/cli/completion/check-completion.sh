@@ -45,10 +45,11 @@ completed() {
 }
 
 all_files="-dash a.mac b.txt notes sub folder"
-completed "vantrel-convert --" "-- --beside --check --help --version"
+completed "vantrel-convert --" "-- --beside --check --help --quiet --version"
 completed "vantrel-convert --ch" "--check"
-completed "vantrel-convert --check --" "-- --check --help --version"
-completed "vantrel-convert a.mac --beside -" "-- --beside --help --version"
+completed "vantrel-convert --quiet a.mac " "$all_files"
+completed "vantrel-convert --check --" "-- --check --help --quiet --version"
+completed "vantrel-convert a.mac --beside -" "-- --beside --help --quiet --version"
 completed "vantrel-convert " "$all_files"
 completed "vantrel-convert a" "a.mac"
 completed "vantrel-convert a.mac " "$all_files"

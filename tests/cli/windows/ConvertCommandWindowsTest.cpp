@@ -79,7 +79,7 @@ Outcome RunConverter(const std::vector<std::string>& arguments, const std::strin
 }
 
 const std::string usageLine =
-    "Usage: vantrel-convert [--help] [--version] SOURCE [DESTINATION]\r\n";
+    "Usage: vantrel-convert [--help] [--version] [--quiet] SOURCE [DESTINATION]\r\n";
 
 TEST(ConvertCommand, SlashQuestionMarkAndDashHShowTheHelp) {
     for (const char* option : {"/?", "-h", "--help"}) {

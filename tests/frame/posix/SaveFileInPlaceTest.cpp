@@ -89,8 +89,9 @@ TEST_F(SaveFileInPlace, FailureIsReportedAsWhatTheDestinationHolds) {
 }
 
 // A destination that its user may write but not read: its old bytes cannot be kept, so it is
-// written over without them. Its room is reserved all the same, so a full disk changes nothing;
-// a fault inside the copy says that it could not be put back.
+// written over without them. Its room is reserved all the same, or where the file system cannot
+// reserve, what goes past its old end is written first, so a full disk changes nothing; a fault
+// inside the copy says that it could not be put back.
 TEST_F(SaveFileInPlace, WriteOnlyDestinationIsWrittenOverWithoutItsOldBytes) {
     const std::string output(100, 'x');
     const std::string old = "the user's good file";
@@ -103,6 +104,13 @@ TEST_F(SaveFileInPlace, WriteOnlyDestinationIsWrittenOverWithoutItsOldBytes) {
     const Fault faults[] = {
         {"none", [] {}, "", output},
         {"a full disk", [] { FailAfter<&SystemCalls::fallocate>(0, ENOSPC); },
+         std::strerror(ENOSPC), old},
+        {"a full disk where no room can be reserved",
+         [] {
+             g_systemCalls.fallocate = Fail<EOPNOTSUPP>;
+             g_systemCalls.write = WriteUntilFull;
+             m_nWritableBytes = 100 + 40; // the output, then part of what goes past the old end
+         },
          std::strerror(ENOSPC), old},
         {"the copy's write", [] { FailAfter<&SystemCalls::write>(1, EIO, 1); },
          std::string(std::strerror(EIO)) + "; it could not be put back as it was", ""},

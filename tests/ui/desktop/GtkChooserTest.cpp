@@ -1,15 +1,19 @@
-// The save dialog's create prompt with the GTK file chooser, which answers before our checks
-// run: No takes the user back to the chooser, and the converter dialog works afterwards.
+// The GTK file chooser: its titles, the focus when it closes, and the save dialog's create prompt,
+// which answers before our checks run: No takes the user back to the chooser, and the converter
+// dialog works afterwards.
 #include "XTest.h"
 
 #include "../ProgramFixture.h"
 
 #include "res/resource.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <utility>
 
 namespace {
 
@@ -29,6 +33,31 @@ void PressInChooser(const char* key) {
 } // namespace
 
 class GtkChooserTest : public ProgramTest {};
+
+// Each Browse button's chooser is titled as on Windows, and closing it puts the focus back on
+// the button, so that a key typed next does not land in Source.
+TEST_F(GtkChooserTest, ChoosersAreTitledAndGiveTheFocusBackToTheirButton) {
+    RunProgram("vantrel", [&](QDialog* dialog) {
+        for (const auto& [button, title] :
+             {std::pair{IDC_BROWSE_SOURCE, "Open"}, std::pair{IDC_BROWSE_DESTINATION, "Save As"}}) {
+            auto* browse = Control<QPushButton>(dialog, button);
+            ASSERT_TRUE(WaitForXActive(dialog));
+            browse->setFocus();
+            QString shownTitle;
+            WhenModal(IsFileDialog, [&](QWidget*) {
+                ASSERT_TRUE(WaitForForeignWindowActive()) << "the GTK chooser never had the focus";
+                shownTitle = ActiveWindowName();
+                EXPECT_TRUE(Xdotool({"key", "Escape"}));
+            });
+            EXPECT_TRUE(Xdotool({"key", "space"})); // pressed as a user presses the button
+            EXPECT_TRUE(WaitFor([&] { return !shownTitle.isEmpty(); }));
+            EXPECT_EQ(shownTitle.toStdString(), title);
+            ASSERT_TRUE(WaitForXActive(dialog));
+            EXPECT_EQ(QApplication::focusWidget(), browse) << "after the " << title << " chooser";
+        }
+        dialog->reject();
+    });
+}
 
 TEST_F(GtkChooserTest, NoAtTheCreatePromptReturnsToTheChooserAndLeavesTheDialogUsable) {
     const QString newFile = QString::fromStdString(PathOf("new.txt"));

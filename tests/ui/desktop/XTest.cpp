@@ -36,6 +36,10 @@ WId ActiveWindow() {
     return RunXdotool({QStringLiteral("getactivewindow")}).toULongLong();
 }
 
+QString ActiveWindowName() {
+    return RunXdotool({QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")});
+}
+
 bool WaitForForeignWindowActive() {
     return WaitFor([] {
         const WId active = ActiveWindow();

@@ -10,6 +10,8 @@ bool Xdotool(const QStringList& arguments);
 
 // The X window that has the focus, 0 for none.
 WId ActiveWindow();
+// The title of the X window that has the focus.
+QString ActiveWindowName();
 
 // Waits until a window that is not one of the program's Qt windows has the focus: a native
 // dialog. False when none came.

@@ -15,9 +15,25 @@ for tool in Xvfb orca speech-dispatcher dbus-run-session xdotool; do
     }
 done
 
+# Orca runs once a user: started with --replace it kills every other Orca of the user, without it
+# it refuses to start. Runs of this test from other builds wait for each other here; an Orca that
+# is still running then is the user's own screen reader, which the test must not take away.
+exec {orca_lock}>"${TMPDIR:-/tmp}/vantrel-orca-$(id -u).lock"
+flock "$orca_lock"
+if pgrep -u "$(id -u)" -x orca >/dev/null; then
+    echo "orca-reads.sh: skipped: an Orca of this user is running, which the test would end" >&2
+    exit 77
+fi
+
 source "$here/../../../scripts/lib/xvfb.sh"
 folder=$(mktemp -d)
+# Orca starts speech-dispatcher, which would stay a while after its last client; it is ended
+# here, before its folder goes.
 finish() {
+    local pid_file
+    for pid_file in "$folder"/runtime/speech-dispatcher/pid/*.pid; do
+        [ -s "$pid_file" ] && kill "$(cat "$pid_file")" 2>/dev/null || true
+    done
     stop_xvfb
     rm -rf "$folder"
 }

@@ -155,3 +155,7 @@ void RunningProgram::DropFile(int id, const std::string& path) const {
     wide.pop_back(); // the terminator
     DropFile(id, wide);
 }
+
+BOOL RunningProgram::GateReads(const std::string& gate) const {
+    return RunProbe("GateReads", gate) == "gated";
+}

@@ -45,6 +45,9 @@ public:
     void DropFile(int id, const std::wstring& path) const;
     // The same for a path in the code page.
     void DropFile(int id, const std::string& path) const;
+    // Makes every file read of the program wait at the semaphore named `gate` first; FALSE when
+    // the program's reads could not be found.
+    BOOL GateReads(const std::string& gate) const;
 
     static std::string WindowText(HWND window);
     static std::string ClassName(HWND window);

@@ -1,0 +1,20 @@
+// The progress line of vantrel-convert: while a conversion runs past about a second, one line on
+// standard error, when that is a terminal, tells how much of the source has been read (of how
+// much), how fast, and the time left; it is redrawn in place a few times a second and cleared
+// when the conversion ends, so that the terminal shows afterwards what it would without it.
+#pragma once
+
+#include "convert/MacroConversion.h"
+
+#include <functional>
+#include <string>
+
+// Runs `convert` with a progress report for the engine that keeps the line, if standard error
+// is a terminal, and returns its outcome.
+ConversionOutcome
+ConvertWithProgressLine(const std::function<ConversionOutcome(const ProgressReport&)>& convert);
+
+// The line for `progress` after `elapsedSeconds`, for example
+// "12.0 MiB of 40.0 MiB read, 6.0 MiB/s, 0:05 left", or "12.0 MiB read, 6.0 MiB/s" when the
+// source's size is not known.
+std::string ProgressLineText(const ConversionProgress& progress, double elapsedSeconds);

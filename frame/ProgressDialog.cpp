@@ -1,0 +1,78 @@
+#include "frame/ProgressDialog.h"
+
+#include "frame/ByteCount.h"
+#include "res/resource.h"
+
+#include <cstring>
+
+namespace {
+// Often enough for the bar to move smoothly, seldom enough to cost nothing.
+constexpr UINT refreshTimer = 1;
+constexpr UINT refreshMilliseconds = 100;
+
+#ifdef _WIN32
+constexpr const char* pathSeparators = "/\\:";
+#else
+constexpr const char* pathSeparators = "/";
+#endif
+
+const char* FileNameOf(const char* path) {
+    const char* name = path;
+    for (const char* at = path; *at; ++at)
+        if (std::strchr(pathSeparators, *at))
+            name = at + 1;
+    return name;
+}
+
+CString AmountText(const TaskProgress& progress) {
+    CString text = ByteCountText(progress.done);
+    if (progress.total == 0)
+        return text += " read";
+    text += " of ";
+    return text += ByteCountText(progress.total);
+}
+} // namespace
+
+BEGIN_MESSAGE_MAP(CProgressDialog, CDialog)
+ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+CProgressDialog::CProgressDialog(CTaskWorker& worker, const char* filePath, CWnd* parent)
+    : CDialog(IDD_PROGRESS, parent), m_worker(worker), m_strFileName(FileNameOf(filePath)) {}
+
+BOOL CProgressDialog::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SetDlgItemTextA(IDC_PROGRESS_ITEM, m_strFileName);
+    ShowProgress();
+    SetTimer(refreshTimer, refreshMilliseconds);
+    return TRUE;
+}
+
+// A task that has ended meanwhile ends the window at the next tick.
+void CProgressDialog::OnTimer(UINT) {
+    if (m_worker.HasEnded())
+        return EndDialog(IDOK);
+    ShowProgress();
+}
+
+void CProgressDialog::OnCancel() {
+    m_worker.Cancel();
+}
+
+void CProgressDialog::ShowProgress() {
+    const TaskProgress progress = m_worker.Progress();
+    const BOOL marquee = progress.total == 0;
+    if (marquee != m_bMarquee) {
+        m_bMarquee = marquee;
+        SendDlgItemMessageA(IDC_PROGRESS_BAR, PBM_SETMARQUEE, marquee, 0);
+    }
+    if (!marquee) {
+        constexpr ULONGLONG largest = ~0ULL;
+        const ULONGLONG percent = progress.done >= progress.total ? 100
+                                  : progress.total <= largest / 100
+                                      ? progress.done * 100 / progress.total
+                                      : progress.done / (progress.total / 100);
+        SendDlgItemMessageA(IDC_PROGRESS_BAR, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
+    }
+    SetDlgItemTextA(IDC_PROGRESS_AMOUNT, AmountText(progress));
+}
