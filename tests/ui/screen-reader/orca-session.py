@@ -2,8 +2,14 @@
 user would, following spoken.expected: its lines starting with "> " are keys to press (xdotool's
 names), the others what Orca says after them, "{folder}" standing for the run's folder, and a
 line starting with "? " one that Orca may leave out (it drops a window's announcement when the
-focus moves on within the window before it has spoken). Each key is pressed once Orca has said
-everything expected before it; the speech is read back from Orca's debug file as it grows.
+focus moves on within the window before it has spoken), and a line starting with "= " the name
+of the window the next keys go to, for a key after which Orca says nothing. Each key is pressed
+once Orca has said everything expected before it and that window takes the keys; the speech is
+read back from Orca's debug file as it grows.
+
+The display has no window manager, so the keyboard's focus follows the pointer: a key goes to
+the window under it. A window that is closing keeps taking keys until the X server has unmapped
+it, which the program asks for only once it has handled the key that closes it.
 
 Usage: orca-session.py PROGRAM EXPECTED FOLDER   (on an X display, inside a D-Bus session)
 """
@@ -81,15 +87,26 @@ def prefix_matches(heard, wanted):
 
 
 def steps(expected_file, folder):
-    """(keys, lines said after them) in order."""
-    result = [(None, [])]
+    """(keys, lines said after them, the window that takes the next keys or None) in order."""
+    result = [(None, [], None)]
     with open(expected_file, encoding="utf-8") as expected:
         for line in expected.read().splitlines():
             if line.startswith("> "):
-                result.append((line[2:].split(), []))
+                result.append((line[2:].split(), [], None))
+            elif line.startswith("= "):
+                result[-1] = result[-1][:2] + (line[2:],)
             elif line and not line.startswith("#"):
                 result[-1][1].append(line.replace("{folder}", folder))
     return result
+
+
+def window_taking_keys():
+    """The name of the top-level window under the pointer, "" if it has none."""
+    location = subprocess.run(["xdotool", "getmouselocation", "--shell"], check=True,
+                              capture_output=True, text=True).stdout
+    window = re.search(r"^WINDOW=(\d+)$", location, re.MULTILINE).group(1)
+    name = subprocess.run(["xdotool", "getwindowname", window], capture_output=True, text=True)
+    return name.stdout.rstrip("\n") if name.returncode == 0 else ""
 
 
 def main():
@@ -115,7 +132,7 @@ def main():
         program_process = subprocess.Popen([program], cwd=folder, env=environment)
         processes["the program"] = program_process
         wanted = []
-        for keys, lines in steps(expected_file, folder):
+        for keys, lines, window in steps(expected_file, folder):
             if keys:
                 subprocess.run(["xdotool", "key", *keys], check=True)
             wanted += lines
@@ -124,6 +141,10 @@ def main():
                 return prefix_matches(speech.update()[started:], wanted)
             wait_for(f"speech after {keys}: {lines}", said, processes,
                      lambda: f"heard: {speech.update()[started:]}")
+            if window is not None:
+                wait_for(f"window {window!r} taking keys after {keys}",
+                         lambda: window_taking_keys() == window, processes,
+                         lambda: f"keys go to {window_taking_keys()!r}")
         del processes["the program"]
         status = program_process.wait(PATIENCE)
     finally:
