@@ -59,14 +59,16 @@ class Speech:
 
 
 def wait_for(what, ready, processes, context=lambda: ""):
+    """Waits until ready(). A process that has ended fails the wait only if it is not ready then:
+    the program ends after the last key, as soon as it has handled it."""
     deadline = time.monotonic() + PATIENCE
     while time.monotonic() < deadline:
-        for name, process in processes.items():
-            if process.poll() is not None:
-                sys.exit(f"orca-session.py: {name} ended ({process.returncode}) before {what}; "
-                         + context())
         if ready():
             return
+        for name, process in processes.items():
+            if process.poll() is not None and not ready():
+                sys.exit(f"orca-session.py: {name} ended ({process.returncode}) before {what}; "
+                         + context())
         time.sleep(0.05)
     sys.exit(f"orca-session.py: no {what} after {PATIENCE} s; " + context())
 
