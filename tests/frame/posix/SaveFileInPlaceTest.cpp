@@ -41,6 +41,15 @@ std::string SaveReason(const std::string& path, const std::string& bytes) {
 
 class SaveFileInPlace : public SystemCallFaults {
 protected:
+    // A fault injected into the save, the reason it must raise and what the destination then
+    // holds.
+    struct Fault {
+        const char* name;
+        std::function<void()> inject;
+        std::string reason;
+        std::string bytes; // empty where they cannot be told
+    };
+
     SaveFileInPlace() {
         WriteBytes(m_path, "the user's good file");
         std::filesystem::create_hard_link(m_path, m_folder / "other name");
@@ -64,12 +73,6 @@ TEST_F(SaveFileInPlace, FailureIsReportedAsWhatTheDestinationHolds) {
     const std::string output(100, 'x');
     const std::string ioError = std::strerror(EIO);
     const std::string old = "the user's good file";
-    struct Fault {
-        const char* name;
-        std::function<void()> inject;
-        std::string reason;
-        std::string bytes; // empty where they cannot be told
-    };
     const Fault faults[] = {
         {"the copy's write", [] { FailAfter<&SystemCalls::write>(2, EIO, 1); }, ioError, old},
         {"the cut", [] { FailAfter<&SystemCalls::ftruncate>(1, EIO, 1); }, ioError, old},
@@ -95,12 +98,6 @@ TEST_F(SaveFileInPlace, FailureIsReportedAsWhatTheDestinationHolds) {
 TEST_F(SaveFileInPlace, WriteOnlyDestinationIsWrittenOverWithoutItsOldBytes) {
     const std::string output(100, 'x');
     const std::string old = "the user's good file";
-    struct Fault {
-        const char* name;
-        std::function<void()> inject;
-        std::string reason;
-        std::string bytes; // empty where they cannot be told
-    };
     const Fault faults[] = {
         {"none", [] {}, "", output},
         {"a full disk", [] { FailAfter<&SystemCalls::fallocate>(0, ENOSPC); },

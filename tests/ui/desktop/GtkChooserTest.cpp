@@ -52,8 +52,13 @@ TEST_F(GtkChooserTest, ChoosersAreTitledAndGiveTheFocusBackToTheirButton) {
             EXPECT_TRUE(Xdotool({"key", "space"})); // pressed as a user presses the button
             EXPECT_TRUE(WaitFor([&] { return !shownTitle.isEmpty(); }));
             EXPECT_EQ(shownTitle.toStdString(), title);
+            // Qt learns that its window is active again a moment after the X server says so.
             ASSERT_TRUE(WaitForXActive(dialog));
-            EXPECT_EQ(QApplication::focusWidget(), browse) << "after the " << title << " chooser";
+            EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == browse; }))
+                << "after the " << title << " chooser the focus is on "
+                << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                : QStringLiteral("nothing"))
+                       .toStdString();
         }
         dialog->reject();
     });
