@@ -18,8 +18,10 @@ void AppendOnOneLine(std::string& line, std::string_view text) {
 
 } // namespace
 
+// An empty view may hold no pointer at all, which fwrite must not be given even for no bytes.
 void Print(std::FILE* stream, std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stream);
+    if (!text.empty())
+        std::fwrite(text.data(), 1, text.size(), stream);
 }
 
 // Help and version succeed only once they have reached standard output: a full disk or a
