@@ -1,5 +1,7 @@
 #include "frame/windows/CodePageName.h"
 
+#include "frame/windows/LongPath.h"
+
 #include <windows.h>
 
 #include <shellapi.h>
@@ -40,13 +42,7 @@ CString CodePageName(const wchar_t* wide) {
 }
 
 std::wstring WideName(const char* name) {
-    const int length = MultiByteToWideChar(CP_ACP, 0, name, -1, nullptr, 0);
-    if (length <= 0)
-        return L"";
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, name, -1, wide.data(), length);
-    wide.resize(static_cast<size_t>(length) - 1);
-    return wide;
+    return Widened(name, CP_ACP);
 }
 
 CCodePageArguments::CCodePageArguments(int& argc, char**& argv) {

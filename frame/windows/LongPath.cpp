@@ -2,7 +2,6 @@
 
 #include <vector>
 
-namespace {
 std::wstring Widened(const char* text, UINT codePage) {
     const int length = MultiByteToWideChar(codePage, 0, text, -1, nullptr, 0);
     if (length <= 0)
@@ -12,6 +11,8 @@ std::wstring Widened(const char* text, UINT codePage) {
     wide.resize(static_cast<size_t>(length) - 1);
     return wide;
 }
+
+namespace {
 
 // Fills a buffer through a system call that returns the length it needs when the buffer is
 // too small, and 0 on failure.

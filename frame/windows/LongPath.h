@@ -26,5 +26,8 @@ std::wstring NameOf(const std::wstring& path);
 // The folder for temporary files, in the long form, without a separator at the end.
 std::wstring TemporaryFolder();
 
+// `text`, in `codePage`, as a wide string; empty when it does not convert.
+std::wstring Widened(const char* text, UINT codePage);
+
 CString AsUtf8(const std::wstring& path);
 std::wstring FromUtf8(const CString& path);
