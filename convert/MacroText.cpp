@@ -1,5 +1,7 @@
 #include "convert/MacroText.h"
 
+#include "convert/FormatLinesSse41.h"
+
 #include <array>
 #include <bit>
 #include <cstring>
@@ -181,7 +183,7 @@ inline std::size_t TakeWrittenLine(const char* text, MacroRecord& record) {
 
 // Every line is a keyword and two five-digit halves: a key record's operands, or a T value's
 // digits above and below the low five. Both kinds are formatted the same way, without a branch.
-std::size_t FormatLines(const unsigned char* records, std::size_t count, char* lines) {
+std::size_t FormatLinesPortably(const unsigned char* records, std::size_t count, char* lines) {
     char* out = lines;
     for (const unsigned char* bytes = records; bytes != records + 4 * count; bytes += 4) {
         const MacroRecord record = LoadLittleEndian(bytes);
@@ -204,6 +206,11 @@ std::size_t FormatLines(const unsigned char* records, std::size_t count, char* l
         out += lowCount + 2;
     }
     return static_cast<std::size_t>(out - lines);
+}
+
+std::size_t FormatLines(const unsigned char* records, std::size_t count, char* lines) {
+    static const LineFormatter sse41 = Sse41LineFormatter();
+    return sse41 ? sse41(records, count, lines) : FormatLinesPortably(records, count, lines);
 }
 
 const char* NextToken(const char* position, std::string_view& token) {

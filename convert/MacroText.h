@@ -23,7 +23,14 @@ inline constexpr std::size_t MacroLineCapacity = 16;
 
 // Writes the lines of `count` little-endian records from `records`, CR LF included, to `lines`,
 // which has room for `count` times MacroLineCapacity bytes; returns the length of the lines.
+// Runs the fastest formatter this processor has.
 std::size_t FormatLines(const unsigned char* records, std::size_t count, char* lines);
+
+// FormatLines in plain C++, the rule that the faster formatters give the same bytes as.
+std::size_t FormatLinesPortably(const unsigned char* records, std::size_t count, char* lines);
+
+// A formatter with FormatLines's contract.
+using LineFormatter = std::size_t (*)(const unsigned char* records, std::size_t count, char* lines);
 
 // Skips spaces and backspaces, then takes the token up to the next white space or the end of the
 // content. Returns the position of the byte that ended the token; on a white space that is not

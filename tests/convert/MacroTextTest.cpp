@@ -98,12 +98,16 @@ INSTANTIATE_TEST_SUITE_P(
                                0x80000019},
                       LineCase{"P 5\0 7"s, std::nullopt}, LineCase{"\0\0"s, std::nullopt}));
 
-// The line FormatLines writes for `record` alone.
+// The line FormatLines writes for `record` alone; four copies, which a vector formatter takes
+// together, give the same line four times over.
 std::string WrittenLine(MacroRecord record) {
-    unsigned char bytes[4];
-    StoreLittleEndian(record, bytes);
-    char line[MacroLineCapacity];
-    return {line, FormatLines(bytes, 1, line)};
+    unsigned char bytes[4 * 4];
+    for (int copy = 0; copy < 4; ++copy)
+        StoreLittleEndian(record, bytes + 4 * copy);
+    char lines[4 * MacroLineCapacity];
+    const std::string line(lines, FormatLines(bytes, 1, lines));
+    EXPECT_EQ(std::string(lines, FormatLines(bytes, 4, lines)), Repeated(line, 4));
+    return line;
 }
 
 struct FormatCase {

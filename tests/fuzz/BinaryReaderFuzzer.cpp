@@ -2,7 +2,8 @@
 // The converter's text must be the records the layout gives, printed by the written formats, or
 // the malformed-file message when the header does not fit. The same reading steps through blocks
 // of a few bytes put block edges inside the length, the extension and the records, and the
-// records formatted all at once into room of exactly the promised size must print the same.
+// records formatted all at once into room of exactly the promised size must print the same, by
+// the formatter that FormatLines chooses and by the portable one alike.
 
 #include "FuzzCheck.h"
 #include "MacroFileModel.h"
@@ -12,6 +13,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -29,13 +32,18 @@ std::optional<std::vector<MacroRecord>> ReadRecords(std::string_view file, std::
     return records;
 }
 
-void CheckFormattedLines(const std::vector<MacroRecord>& records) {
+std::string FormattedLines(const std::vector<MacroRecord>& records, LineFormatter format) {
     std::vector<unsigned char> bytes(4 * records.size());
     for (std::size_t index = 0; index != records.size(); ++index)
         StoreLittleEndian(records[index], bytes.data() + 4 * index);
     const auto lines = std::make_unique<char[]>(records.size() * MacroLineCapacity);
-    const std::size_t length = FormatLines(bytes.data(), records.size(), lines.get());
-    FUZZ_CHECK(std::string_view(lines.get(), length) == PrintedText(records));
+    return {lines.get(), format(bytes.data(), records.size(), lines.get())};
+}
+
+void CheckFormattedLines(const std::vector<MacroRecord>& records) {
+    const std::string lines = FormattedLines(records, FormatLines);
+    FUZZ_CHECK(lines == PrintedText(records));
+    FUZZ_CHECK(FormattedLines(records, FormatLinesPortably) == lines);
 }
 
 } // namespace
