@@ -3,7 +3,8 @@
 # records beside a copy of the text as cat makes it and a durable copy (cat to a temporary, fsync,
 # rename over), with their ratios and peak memory, on every usable processor and held to two; and
 # the time a record takes on one worker. Arguments go to the benchmark (--workers N holds the
-# conversions to N worker threads); TMPDIR chooses where the files are written.
+# conversions to N worker threads; --per-record measures only the time a record takes); TMPDIR
+# chooses where the files are written.
 #   scripts/bench.sh --many-files [FILES [ROUNDS]]   10,000 small files through --beside, a shell
 #                                                    loop of single conversions and cp instead
 set -euo pipefail
