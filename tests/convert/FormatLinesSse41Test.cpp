@@ -1,28 +1,19 @@
 // The SSE4.1 formatter against the portable rule, byte for byte: records of every kind and length
-// of number, the values where the number of digits changes, and batches of every length. Each
-// batch is formatted out of and into exactly the room FormatLines promises, so that the sanitizer
-// run sees any byte read or written beyond it.
+// of number, the values where the number of digits changes, and batches of every length, each in
+// exactly the room FormatLines promises.
 #include "convert/FormatLinesSse41.h"
 #include "convert/MacroText.h"
 #include "tests/support/FirstDifference.h"
+#include "tests/support/MacroBuilders.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string Formatted(LineFormatter formatter, const std::vector<MacroRecord>& records) {
-    const auto bytes = std::make_unique<unsigned char[]>(4 * records.size());
-    for (std::size_t index = 0; index != records.size(); ++index)
-        StoreLittleEndian(records[index], &bytes[4 * index]);
-    const auto lines = std::make_unique<char[]>(records.size() * MacroLineCapacity);
-    return {lines.get(), formatter(bytes.get(), records.size(), lines.get())};
-}
 
 // A random number of `digits` decimal digits, at most `most`.
 std::uint32_t NumberOfDigits(std::mt19937& random, int digits, std::uint32_t most) {
@@ -43,8 +34,8 @@ protected:
     // The records at each position in a vector, one after the other.
     ::testing::AssertionResult AgreesWithPortable(std::vector<MacroRecord> records) const {
         for (int shift = 0; shift < 4 && !records.empty(); ++shift) {
-            auto result =
-                SameBytes(Formatted(m_formatter, records), Formatted(FormatLinesPortably, records));
+            auto result = SameBytes(FormattedLines(m_formatter, records),
+                                    FormattedLines(FormatLinesPortably, records));
             if (!result)
                 return result << " (shifted by " << shift << ")";
             std::rotate(records.begin(), records.begin() + 1, records.end());

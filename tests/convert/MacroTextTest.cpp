@@ -155,14 +155,9 @@ TEST(FormatLinesTest, ReadsBackEveryRecord) {
 TEST(FormatLinesTest, AgreesWithPrintedFormats) {
     std::mt19937 random(3);
     std::vector<MacroRecord> records(100000);
-    std::vector<unsigned char> bytes(4 * records.size());
-    for (std::size_t index = 0; index != records.size(); ++index) {
-        records[index] = (random() & 0x80000000) | random() >> random() % 32;
-        StoreLittleEndian(records[index], &bytes[4 * index]);
-    }
-    std::string lines(records.size() * MacroLineCapacity, '\0');
-    lines.resize(FormatLines(bytes.data(), records.size(), lines.data()));
-    EXPECT_EQ(lines, PrintedText(records));
+    for (MacroRecord& record : records)
+        record = (random() & 0x80000000) | random() >> random() % 32;
+    EXPECT_EQ(FormattedLines(FormatLines, records), PrintedText(records));
 }
 
 struct TokenCase {

@@ -12,7 +12,6 @@
 #include "convert/MacroText.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,18 +31,10 @@ std::optional<std::vector<MacroRecord>> ReadRecords(std::string_view file, std::
     return records;
 }
 
-std::string FormattedLines(const std::vector<MacroRecord>& records, LineFormatter format) {
-    std::vector<unsigned char> bytes(4 * records.size());
-    for (std::size_t index = 0; index != records.size(); ++index)
-        StoreLittleEndian(records[index], bytes.data() + 4 * index);
-    const auto lines = std::make_unique<char[]>(records.size() * MacroLineCapacity);
-    return {lines.get(), format(bytes.data(), records.size(), lines.get())};
-}
-
 void CheckFormattedLines(const std::vector<MacroRecord>& records) {
-    const std::string lines = FormattedLines(records, FormatLines);
+    const std::string lines = FormattedLines(FormatLines, records);
     FUZZ_CHECK(lines == PrintedText(records));
-    FUZZ_CHECK(FormattedLines(records, FormatLinesPortably) == lines);
+    FUZZ_CHECK(FormattedLines(FormatLinesPortably, records) == lines);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "tests/support/MacroBuilders.h"
 
 #include <cstdio>
+#include <memory>
 #include <random>
 
 std::string MacroFile(const std::vector<MacroRecord>& records, const std::string& extension) {
@@ -28,6 +29,14 @@ std::string PrintedText(const std::vector<MacroRecord>& records) {
         text.append(line, static_cast<std::size_t>(length));
     }
     return text;
+}
+
+std::string FormattedLines(LineFormatter formatter, const std::vector<MacroRecord>& records) {
+    const auto bytes = std::make_unique<unsigned char[]>(4 * records.size());
+    for (std::size_t index = 0; index != records.size(); ++index)
+        StoreLittleEndian(records[index], &bytes[4 * index]);
+    const auto lines = std::make_unique<char[]>(records.size() * MacroLineCapacity);
+    return {lines.get(), formatter(bytes.get(), records.size(), lines.get())};
 }
 
 std::string Repeated(const std::string& line, std::size_t count) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "convert/MacroFormats.h"
+#include "convert/MacroText.h"
 
 #include <cstddef>
 #include <string>
@@ -14,6 +15,10 @@ std::string MacroFile(const std::vector<MacroRecord>& records, const std::string
 
 // The text form of `records` as the written lines' formats have it, "T %u" and "%c %u %u".
 std::string PrintedText(const std::vector<MacroRecord>& records);
+
+// The lines `formatter` writes for `records`, all at once, read from and written into buffers of
+// exactly the promised size, so that the sanitizers see any byte beyond them.
+std::string FormattedLines(LineFormatter formatter, const std::vector<MacroRecord>& records);
 
 // `line` `count` times over.
 std::string Repeated(const std::string& line, std::size_t count);
