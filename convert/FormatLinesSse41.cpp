@@ -162,8 +162,9 @@ VANTREL_SSE41 char* StoreLine(char* out, __m128i source, unsigned index) {
     return out + (shape[15] - 0x80);
 }
 
-// Each line is stored as 16 bytes at the end of the one before, which is at most 15 bytes a
-// record: within the room. The vector loads read the records of whole vectors only.
+// Each line is stored as 16 bytes where the one before ends, and no line is longer than 14
+// bytes: the stores stay within the room of 16 bytes a record. The vector loads read whole
+// vectors of records only.
 VANTREL_SSE41 std::size_t FormatLinesSse41(const unsigned char* records, std::size_t count,
                                            char* lines) {
     char* out = lines;
