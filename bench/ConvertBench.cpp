@@ -8,6 +8,7 @@
 //
 //   vantrel_bench [--workers N]             generates, measures and prints the report; N holds
 //                                           the conversions to N worker threads
+//   vantrel_bench --per-record              only the time a record takes on one worker
 //   vantrel_bench --convert IN OUT WORKERS  one conversion (a child)
 //   vantrel_bench --copy IN OUT             one copy as cat makes it (a child)
 //   vantrel_bench --durable-copy IN OUT     one durable copy (a child)
@@ -263,8 +264,12 @@ int main(int argc, char** argv) {
         return RunDurableCopy(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "--workers") == 0)
         return MeasureAll(argv[2]);
+    if (argc == 2 && std::strcmp(argv[1], "--per-record") == 0) {
+        MeasurePerRecord();
+        return 0;
+    }
     if (argc == 1)
         return MeasureAll("all");
-    std::fprintf(stderr, "usage: vantrel_bench [--workers N]\n");
+    std::fprintf(stderr, "usage: vantrel_bench [--workers N | --per-record]\n");
     return 2;
 }
