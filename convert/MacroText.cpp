@@ -1,5 +1,7 @@
 #include "convert/MacroText.h"
 
+#include "convert/WrittenLinesAvx2.h"
+
 #include <array>
 #include <bit>
 #include <cstring>
@@ -253,11 +255,24 @@ bool ParseLine(const char* line, MacroRecord& record) {
     return false;
 }
 
-std::size_t ParseWrittenLines(std::string_view text, unsigned char* records, std::size_t& count) {
+namespace {
+
+// Takes the written lines at the start of `text`, one at a time; with `vectors`, the AVX2 reader
+// takes the runs of lines it can, and each line it leaves is taken here.
+std::size_t TakeWrittenLines(std::string_view text, unsigned char* records, std::size_t& count,
+                             bool vectors) {
     const char* line = text.data();
     const char* const end = text.data() + text.size();
     count = 0;
     for (MacroRecord record; static_cast<std::size_t>(end - line) >= WrittenLineLookahead;) {
+        if (vectors) {
+            std::size_t taken;
+            line += TakeWrittenLinesAvx2({line, static_cast<std::size_t>(end - line)},
+                                         records + 4 * count, taken);
+            count += taken;
+            if (static_cast<std::size_t>(end - line) < WrittenLineLookahead)
+                break;
+        }
         const std::size_t length = TakeWrittenLine(line, record);
         if (length == 0)
             break;
@@ -265,6 +280,19 @@ std::size_t ParseWrittenLines(std::string_view text, unsigned char* records, std
         line += length;
     }
     return static_cast<std::size_t>(line - text.data());
+}
+
+const bool HasAvx2 = HasAvx2WrittenLines();
+
+} // namespace
+
+std::size_t ParseWrittenLines(std::string_view text, unsigned char* records, std::size_t& count) {
+    return TakeWrittenLines(text, records, count, HasAvx2);
+}
+
+std::size_t ParseWrittenLinesPortably(std::string_view text, unsigned char* records,
+                                      std::size_t& count) {
+    return TakeWrittenLines(text, records, count, false);
 }
 
 bool AppendLineContent(CString& line, const char* first, const char* last) {
