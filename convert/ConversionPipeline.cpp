@@ -34,6 +34,9 @@ CConversionPipeline::~CConversionPipeline() {
         m_bStopping = true;
     }
     m_blockQueued.notify_all();
+    m_slotWritten.notify_all();
+    if (m_reader.joinable())
+        m_reader.join();
     for (std::thread& worker : m_workers)
         worker.join();
 }
@@ -42,35 +45,40 @@ CConversionPipeline::End CConversionPipeline::Run(std::string_view carried, bool
     m_carried = carried;
     m_bInputEnded = inputEnded;
     for (;;) {
-        while (!m_bBlocksEnded && m_nRead - m_nWritten < m_slots.size())
-            ReadBlock();
-        if (m_nWritten == m_nRead)
+        ReadBlocksAhead();
+        Slot* const slot = WaitForNextBlock();
+        if (!slot)
             return End::Finished;
-        Slot& slot = WaitForConversion(m_slots[m_nWritten++ % m_slots.size()]);
-        if (slot.failure)
-            std::rethrow_exception(std::exchange(slot.failure, nullptr));
-        for (std::size_t written = 0; written < slot.result.outputBytes;) {
-            const std::size_t part = std::min(slot.result.outputBytes - written, MostBytesAtOnce);
-            m_write(slot.output.get() + written, static_cast<UINT>(part));
+        if (slot->failure)
+            std::rethrow_exception(std::exchange(slot->failure, nullptr));
+        for (std::size_t written = 0; written < slot->result.outputBytes;) {
+            const std::size_t part = std::min(slot->result.outputBytes - written, MostBytesAtOnce);
+            m_write(slot->output.get() + written, static_cast<UINT>(part));
             written += part;
         }
-        m_nRecords += slot.result.records;
-        if (slot.result.end == BlockEnd::Finishes)
+        m_nRecords += slot->result.records;
+        if (slot->result.end == BlockEnd::Finishes)
             return End::Finished;
-        if (slot.result.end == BlockEnd::Fails) {
-            m_strFaultyLine = slot.result.faultyLine;
+        if (slot->result.end == BlockEnd::Fails) {
+            m_strFaultyLine = slot->result.faultyLine;
             return End::Failed;
         }
+        MarkWritten();
     }
+}
+
+// Until the reading thread runs, the calling thread reads; the first block it reads may start
+// that thread, which then reads on.
+void CConversionPipeline::ReadBlocksAhead() {
+    while (!m_reader.joinable() && !m_bBlocksEnded && m_nRead - m_nWritten < m_slots.size())
+        ReadBlock();
 }
 
 // A read that fails ends the blocks: the slot carries what happened to the writer, which meets
 // it only if every block before it let the conversion go on.
 void CConversionPipeline::ReadBlock() {
-    if (InputUsedUp() && m_carry.empty()) {
-        m_bBlocksEnded = true;
-        return;
-    }
+    if (InputUsedUp() && m_carry.empty())
+        return EndBlocks();
     Slot& slot = m_slots[m_nRead % m_slots.size()];
     slot.failure = nullptr;
     slot.result = {};
@@ -82,15 +90,24 @@ void CConversionPipeline::ReadBlock() {
             GrowForUnit(slot);
     } catch (...) {
         slot.failure = std::current_exception();
-        m_bBlocksEnded = true;
-        return Submit(slot);
     }
-    if (slot.inputBytes == 0) {
-        m_bBlocksEnded = true;
-        return;
+    // Handed on only once the handler is left, which lets go of the exception on this thread.
+    if (slot.failure) {
+        Submit(slot, false);
+        return EndBlocks();
     }
+    if (slot.inputBytes == 0)
+        return EndBlocks();
     m_carry = {slot.input.get() + slot.cutBytes, slot.inputBytes - slot.cutBytes};
-    Submit(slot);
+    Submit(slot, !(InputUsedUp() && m_carry.empty()));
+}
+
+void CConversionPipeline::EndBlocks() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_bBlocksEnded = true;
+    }
+    m_blockConverted.notify_one();
 }
 
 // The block starts with the bytes carried over from the block before, which may stand in this
@@ -149,9 +166,10 @@ void CConversionPipeline::Reserve(Slot& slot, std::size_t inputCapacity, std::st
     slot.inputCapacity = inputCapacity;
 }
 
-// Workers start when a second block follows: an input that ends within the first needs none.
-void CConversionPipeline::Submit(Slot& slot) {
-    if (!m_bWorkersStarted && !m_bBlocksEnded && !(InputUsedUp() && m_carry.empty()))
+// The threads start when a second block follows: an input that ends within the first needs none.
+void CConversionPipeline::Submit(Slot& slot, bool blocksFollow) {
+    const bool startThreads = !m_bThreadsStarted && blocksFollow;
+    if (startThreads)
         StartWorkers();
     if (m_workers.empty()) {
         ConvertSlot(slot);
@@ -165,12 +183,14 @@ void CConversionPipeline::Submit(Slot& slot) {
         ++m_nRead;
     }
     m_blockQueued.notify_one();
+    if (startThreads && m_workers.size() >= 2)
+        StartReader();
 }
 
 // Where the system gives fewer threads than asked, the conversion goes on with those it gave,
 // or on the calling thread alone.
 void CConversionPipeline::StartWorkers() {
-    m_bWorkersStarted = true;
+    m_bThreadsStarted = true;
     m_nTaken = m_nRead;
     const unsigned count = WorkerCount(m_nWorkersWanted);
     try {
@@ -178,6 +198,41 @@ void CConversionPipeline::StartWorkers() {
             m_workers.emplace_back(&CConversionPipeline::Work, this);
     } catch (const std::system_error&) {
     }
+}
+
+// Without a thread of its own, the reading stays with the calling thread.
+void CConversionPipeline::StartReader() {
+    try {
+        m_reader = std::thread(&CConversionPipeline::Read, this);
+    } catch (const std::system_error&) {
+    }
+}
+
+// Once every slot is taken, the reading thread waits until the writer has emptied half of them,
+// so that the writer wakes it once for a run of blocks, not for each.
+void CConversionPipeline::Read() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        if (m_nRead - m_nWritten == m_slots.size())
+            m_slotWritten.wait(
+                lock, [this] { return m_bStopping || m_nRead - m_nWritten <= m_slots.size() / 2; });
+        if (m_bStopping || m_bBlocksEnded)
+            return;
+        lock.unlock();
+        ReadBlock();
+        lock.lock();
+    }
+}
+
+void CConversionPipeline::MarkWritten() {
+    bool wakeReader;
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_nWritten;
+        wakeReader = m_nRead - m_nWritten == m_slots.size() / 2;
+    }
+    if (wakeReader)
+        m_slotWritten.notify_one();
 }
 
 void CConversionPipeline::Work() {
@@ -210,15 +265,21 @@ void CConversionPipeline::ConvertSlot(Slot& slot) const {
     }
 }
 
-// While the block to write is not ready, the calling thread converts the next one waiting, so
-// that with few processors it converts too whenever it has nothing to read or write.
-CConversionPipeline::Slot& CConversionPipeline::WaitForConversion(Slot& slot) {
+// The block to write next once it is converted, or null when no block follows. While it is not
+// ready, the calling thread converts the next block waiting, so that with few processors it
+// converts too whenever it has nothing to write.
+CConversionPipeline::Slot* CConversionPipeline::WaitForNextBlock() {
     std::unique_lock lock(m_mutex);
-    while (!slot.bConverted) {
+    for (;;) {
+        if (m_nWritten == m_nRead) {
+            if (m_bBlocksEnded)
+                return nullptr;
+        } else if (Slot& slot = m_slots[m_nWritten % m_slots.size()]; slot.bConverted) {
+            return &slot;
+        }
         if (!m_workers.empty() && m_nTaken != m_nRead)
             ConvertNextBlock(lock);
         else
             m_blockConverted.wait(lock);
     }
-    return slot;
 }

@@ -1,6 +1,6 @@
 // CConversionPipeline: one conversion's stream, cut into blocks that worker threads convert while
-// the calling thread reads the input and writes the output (and converts too while the block it
-// is to write is not ready).
+// a reading thread reads the input and the calling thread writes the output (and converts too
+// while the block it is to write is not ready).
 //
 // The ordering rule: blocks are cut from the input one after the other, converted in any order,
 // and written in their order by the calling thread. The first block that does not let the
@@ -12,10 +12,13 @@
 // is whole, condensed first to what its conversion needs, so memory grows only with the longest
 // unit, and a flood of bytes that the conversion passes over takes none.
 //
-// Every read and write happens on the calling thread, so the file exceptions they raise, and
-// whatever the reader raises to stop, leave Run there; an exception a worker meets
-// (std::bad_alloc) is carried over and raised there too, when its block's turn comes. An input
-// that fits in one block is converted without starting a thread.
+// Every write happens on the calling thread, and so do the file exceptions it raises. The reads
+// happen on one thread at a time: the calling thread's until two workers or more run, then the
+// reading thread's, so the reader need not be safe to call from two at once. What it raises (a
+// file exception, or whatever it raises to stop), and what a worker meets (std::bad_alloc), is
+// carried over to the calling thread and raised there, when its block's turn comes. An input
+// that fits in one block is converted without starting a thread; on one processor the calling
+// thread reads, converts and writes alone.
 #pragma once
 
 #include "convert/ConversionSizes.h"
@@ -95,18 +98,23 @@ private:
         std::exception_ptr failure; // a read that failed, or what the conversion threw
     };
 
+    void ReadBlocksAhead();
     void ReadBlock();
+    void EndBlocks();
     void FillSlot(Slot& slot);
     void GrowForUnit(Slot& slot);
     void TakeInto(Slot& slot, std::size_t end);
     bool InputUsedUp() const { return m_bInputEnded && m_carried.empty(); }
     void Reserve(Slot& slot, std::size_t inputCapacity, std::string_view kept);
-    void Submit(Slot& slot);
+    void Submit(Slot& slot, bool blocksFollow);
     void StartWorkers();
+    void StartReader();
+    void Read();
     void Work();
     void ConvertNextBlock(std::unique_lock<std::mutex>& lock);
     void ConvertSlot(Slot& slot) const;
-    Slot& WaitForConversion(Slot& slot);
+    Slot* WaitForNextBlock();
+    void MarkWritten();
 
     const BlockConversion m_conversion;
     const unsigned m_nWorkersWanted;
@@ -114,20 +122,27 @@ private:
     Writer m_write;
     std::vector<Slot> m_slots;
 
-    std::string_view m_carried;  // bytes Run was given and not yet in a block
-    std::string_view m_carry;    // bytes of the last block read that were cut off it
-    bool m_bInputEnded = false;  // the reader has come up short: asking again could block
-    bool m_bBlocksEnded = false; // no block follows the last one read
-    std::size_t m_nRead = 0;     // blocks read; block n is in slot n % slots
-    std::size_t m_nWritten = 0;  // blocks written
+    // The reading side's own.
+    std::string_view m_carried; // bytes Run was given and not yet in a block
+    std::string_view m_carry;   // bytes of the last block read that were cut off it
+    bool m_bInputEnded = false; // the reader has come up short: asking again could block
+    bool m_bThreadsStarted = false;
+
+    // The writing side's own.
     std::uint64_t m_nRecords = 0;
     CString m_strFaultyLine;
 
+    // Guarded by m_mutex once the threads run.
     std::mutex m_mutex;
-    std::condition_variable m_blockQueued;
-    std::condition_variable m_blockConverted;
-    std::size_t m_nTaken = 0; // blocks taken by workers; guarded by m_mutex
-    bool m_bStopping = false; // guarded by m_mutex
-    bool m_bWorkersStarted = false;
+    std::condition_variable m_blockQueued;    // for the workers
+    std::condition_variable m_blockConverted; // for the writer: converted, or no more blocks
+    std::condition_variable m_slotWritten;    // for the reading thread
+    bool m_bBlocksEnded = false;              // no block follows the last one read
+    std::size_t m_nRead = 0;                  // blocks read; block n is in slot n % slots
+    std::size_t m_nWritten = 0;               // blocks written; their slots may be filled again
+    std::size_t m_nTaken = 0;                 // blocks taken for converting
+    bool m_bStopping = false;
+
     std::vector<std::thread> m_workers;
+    std::thread m_reader; // none while the calling thread reads
 };

@@ -16,7 +16,8 @@ struct ConversionProgress {
     std::uint64_t sourceBytes = 0; // the input's size; 0 when it has none (a pipe, a terminal)
 };
 
-// Called on the converting thread as the input is read (at least once a block, never per record).
+// Called as the input is read (at least once a block, never per record), one call at a time: on
+// the converting thread, or on the conversion's reading thread once it has one.
 // Returning false stops the conversion: the outcome is Cancelled, and the destination stays as it
 // was, with nothing left behind.
 using ProgressReport = std::function<bool(const ConversionProgress&)>;

@@ -204,6 +204,7 @@ struct ConversionGate {
     std::condition_variable changed;
     unsigned held = 0;
     bool bOpen = false;
+    bool bFirstConverted = false;
 
     // False when the moment has not come within a minute: the test fails instead of hanging.
     template <class Moment>
@@ -226,6 +227,8 @@ constexpr unsigned workers = 3; // of the test below, each holding a block
 
 // Lines copied as they are; a block of the line "hold" is held at the gate until it opens.
 BlockResult GatedLines(std::string_view text, char* output) {
+    if (text == "first\n")
+        g_gate.Make([] { g_gate.bFirstConverted = true; });
     if (text == "hold\n") {
         g_gate.Make([] { ++g_gate.held; });
         g_gate.WaitFor([] { return g_gate.bOpen; });
@@ -242,6 +245,7 @@ TEST(PipelineTest, WriterThatThrowsWhileWorkersConvertEndsTheRun) {
     g_gate.Make([] {
         g_gate.held = 0;
         g_gate.bOpen = false;
+        g_gate.bFirstConverted = false;
     });
     ConversionSizes sizes;
     sizes.slots = 8;
@@ -249,14 +253,19 @@ TEST(PipelineTest, WriterThatThrowsWhileWorkersConvertEndsTheRun) {
     BlockConversion conversion = CapitalLinesIn(5);
     conversion.convert = GatedLines;
     // Block 0 is the carried "first"; each read gives one block of five bytes: one to hold for
-    // each worker, then two more. The calling thread reads on only once every worker holds its
-    // block, so it cannot convert one itself, and block 0 is converted by then: the worker that
-    // took it went on to the last of the held ones.
+    // each worker, then two more, read only once every worker holds its block. The first read
+    // waits until block 0 is converted, so that the calling thread, which converts only while the
+    // block it writes next is not ready, cannot take a block to hold; and it writes block 0 only
+    // once every worker holds its block.
     const std::vector<std::string> blocks{"hold\n", "hold\n", "hold\n", "more\n", "more\n"};
+    const auto allHeld = [] { return g_gate.WaitFor([] { return g_gate.held == workers; }); };
     std::size_t reads = 0;
     auto read = [&](void* buffer, UINT count) -> UINT {
+        if (reads == 0) {
+            EXPECT_TRUE(g_gate.WaitFor([] { return g_gate.bFirstConverted; }));
+        }
         if (reads == workers) {
-            EXPECT_TRUE(g_gate.WaitFor([] { return g_gate.held == workers; }));
+            EXPECT_TRUE(allHeld());
         }
         if (reads == blocks.size())
             return 0;
@@ -267,6 +276,7 @@ TEST(PipelineTest, WriterThatThrowsWhileWorkersConvertEndsTheRun) {
     };
     std::string written;
     auto write = [&](const void* bytes, UINT count) {
+        EXPECT_TRUE(allHeld());
         written.append(static_cast<const char*>(bytes), count);
         throw CFileException(CFileException::writing, "out", "No space left on device");
     };

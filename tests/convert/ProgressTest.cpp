@@ -2,6 +2,8 @@
 // directions.
 #include "ConversionFixture.h"
 
+#include <atomic>
+#include <set>
 #include <thread>
 
 namespace {
@@ -25,20 +27,27 @@ protected:
                                                                  {"a.txt", "b.mac"}};
 };
 
-// Reported on the calling thread once a read, never per record: the bytes read grow to the
-// input's size, which every report gives.
-TEST_F(ProgressTest, ReachesTheInputsSizeOnTheCallingThread) {
+// Reported once a read, never per record, one report at a time: on the calling thread, then on
+// the reading thread once the conversion has one. The bytes read grow to the input's size, which
+// every report gives.
+TEST_F(ProgressTest, ReachesTheInputsSizeOneReportAtATime) {
     for (const auto& [input, output] : m_directions) {
         const std::uint64_t size = std::filesystem::file_size(PathOf(input));
         std::vector<ConversionProgress> reports;
+        std::set<std::thread::id> otherThreads;
+        std::atomic<bool> bReporting = false;
         const ConversionOutcome outcome =
             ConvertMacroFile(PathOf(input).c_str(), PathOf(output).c_str(), m_sizes,
                              [&](const ConversionProgress& progress) {
-                                 EXPECT_EQ(std::this_thread::get_id(), m_callingThread);
+                                 EXPECT_FALSE(bReporting.exchange(true)) << "two reports at once";
+                                 if (std::this_thread::get_id() != m_callingThread)
+                                     otherThreads.insert(std::this_thread::get_id());
                                  reports.push_back(progress);
+                                 bReporting = false;
                                  return true;
                              });
         EXPECT_EQ(outcome, Done(20000)) << input;
+        EXPECT_LE(otherThreads.size(), 1u) << input;
         ASSERT_GE(reports.size(), size / BlockBytes) << input;
         EXPECT_LE(reports.size(), size / BlockBytes + 4) << input;
         for (std::size_t index = 0; index != reports.size(); ++index) {

@@ -57,8 +57,8 @@ TEST_F(ConversionTest, OneWorkerPerUsableProcessorButOne) {
                                        return true;
                                    }),
                   Done(20000));
-        EXPECT_EQ(mostThreads - threadsBefore, static_cast<std::size_t>(processors - 1))
-            << processors << " processors";
+        const std::size_t workers = processors - 1, reader = workers >= 2;
+        EXPECT_EQ(mostThreads - threadsBefore, workers + reader) << processors << " processors";
     }
 }
 
