@@ -10,7 +10,7 @@
 // loads stay inside the text, and every line it takes has WrittenLineLookahead bytes behind it.
 inline constexpr std::size_t Avx2WrittenLinesLookahead = 128;
 
-// True when this processor has the instructions.
+// True where the reader runs: in an x86-64 build, on a processor with AVX2, BMI1 and BMI2.
 bool HasAvx2WrittenLines();
 
 // Takes lines of the written form at the start of `text`, four at a time, while all four have

@@ -358,7 +358,7 @@ class WrittenLinesAvx2Test : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!HasAvx2WrittenLines())
-            GTEST_SKIP() << "this processor lacks AVX2, and ParseWrittenLines reads without it";
+            GTEST_SKIP() << "no AVX2 reader in this build or on this processor";
     }
 };
 
