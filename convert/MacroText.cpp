@@ -1,7 +1,9 @@
 #include "convert/MacroText.h"
 
 #include "convert/FormatLinesSse41.h"
+#include "convert/WrittenLinesAvx2.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -260,18 +262,54 @@ bool ParseLine(const char* line, MacroRecord& record) {
     return false;
 }
 
-std::size_t ParseWrittenLines(std::string_view text, unsigned char* records, std::size_t& count) {
+namespace {
+
+// The most lines the plain reader takes in a row before the AVX2 reader tries again.
+constexpr std::size_t LongestPlainRun = 64;
+
+// Takes the written lines at the start of `text`, one at a time; with `vectors`, the AVX2 reader
+// takes the runs of lines it can, and the lines it leaves are taken here: the one it stopped at,
+// and twice as many after each try that took nothing, so that text of other shapes costs little
+// more than the plain reader alone.
+std::size_t TakeWrittenLines(std::string_view text, unsigned char* records, std::size_t& count,
+                             bool vectors) {
     const char* line = text.data();
     const char* const end = text.data() + text.size();
     count = 0;
+    std::size_t plainRun = 1, plainLines = 0;
     for (MacroRecord record; static_cast<std::size_t>(end - line) >= WrittenLineLookahead;) {
+        if (vectors && plainLines == 0) {
+            std::size_t taken;
+            line += TakeWrittenLinesAvx2({line, static_cast<std::size_t>(end - line)},
+                                         records + 4 * count, taken);
+            count += taken;
+            plainRun = taken != 0 ? 1 : std::min(2 * plainRun, LongestPlainRun);
+            plainLines = plainRun;
+            if (static_cast<std::size_t>(end - line) < WrittenLineLookahead)
+                break;
+        }
         const std::size_t length = TakeWrittenLine(line, record);
         if (length == 0)
             break;
         StoreLittleEndian(record, records + 4 * count++);
         line += length;
+        if (plainLines != 0)
+            --plainLines;
     }
     return static_cast<std::size_t>(line - text.data());
+}
+
+const bool HasAvx2 = HasAvx2WrittenLines();
+
+} // namespace
+
+std::size_t ParseWrittenLines(std::string_view text, unsigned char* records, std::size_t& count) {
+    return TakeWrittenLines(text, records, count, HasAvx2);
+}
+
+std::size_t ParseWrittenLinesPortably(std::string_view text, unsigned char* records,
+                                      std::size_t& count) {
+    return TakeWrittenLines(text, records, count, false);
 }
 
 bool AppendLineContent(CString& line, const char* first, const char* last) {

@@ -58,8 +58,13 @@ inline constexpr std::size_t WrittenLineLookahead = 35;
 // little-endian at `records`, which has room for a record per 4 bytes of text (no line is
 // shorter). Stops at the first line of any other form, which ParseLine then decides, or where
 // fewer than WrittenLineLookahead bytes are left. Returns the length taken; `count` receives the
-// number of records.
+// number of records. Where the processor has AVX2, the lines this program writes are taken with
+// it (WrittenLinesAvx2.h), and the result is the same.
 std::size_t ParseWrittenLines(std::string_view text, unsigned char* records, std::size_t& count);
+
+// The same in plain C++ alone, against which the faster reader is checked.
+std::size_t ParseWrittenLinesPortably(std::string_view text, unsigned char* records,
+                                      std::size_t& count);
 
 // Appends to `line` the content among the bytes from `first` to `last`, which hold no LF: every
 // byte but the CRs, up to the first NUL, which is kept and ends the content. True when a NUL

@@ -1,4 +1,5 @@
 #include "convert/MacroText.h"
+#include "convert/WrittenLinesAvx2.h"
 #include "tests/support/MacroBuilders.h"
 #include "tests/support/ShortText.h"
 
@@ -6,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -244,33 +246,176 @@ TEST(ParseWrittenLinesTest, TakesEveryWrittenLine) {
     }
 }
 
-// Written lines with a few bytes replaced, inserted or dropped, from the bytes that matter to
-// the rules: every near miss of the written form.
-TEST(ParseWrittenLinesTest, AgreesWithGeneralRules) {
+// Replaces, inserts or drops one to three bytes of `text`, from the bytes that matter to the
+// rules, so that written lines become near misses of the written form.
+void ChangeBytes(std::string& text, std::mt19937& random) {
     const char alphabet[] = {'T',  'P',  'R',  'p',  ' ', '0',    '5',  '9',
                              '\r', '\t', '\b', '\0', 'x', '\x80', '\n', '\v'};
+    for (int change = random() % 3; change >= 0; --change) {
+        const std::size_t at = random() % text.size();
+        const char byte = alphabet[random() % sizeof alphabet];
+        switch (random() % 3) {
+        case 0:
+            text[at] = byte;
+            break;
+        case 1:
+            text.insert(text.begin() + at, byte);
+            break;
+        default:
+            text.erase(at, 1);
+        }
+    }
+}
+
+// Every near miss of the written form.
+TEST(ParseWrittenLinesTest, AgreesWithGeneralRules) {
     std::mt19937 random(5);
     for (int i = 0; i < 300000; ++i) {
         std::string text = WrittenLine(random());
-        for (int change = random() % 3; change >= 0; --change) {
-            const std::size_t at = random() % text.size();
-            const char byte = alphabet[random() % sizeof alphabet];
-            switch (random() % 3) {
-            case 0:
-                text[at] = byte;
-                break;
-            case 1:
-                text.insert(text.begin() + at, byte);
-                break;
-            default:
-                text.erase(at, 1);
-            }
-        }
+        ChangeBytes(text, random);
         ExpectAgreement(text + "\n");
     }
     for (const std::string& text : {"P 5\r7\r\n"s, "T 5 \r\n"s, "T\r\n"s, "T \r\n"s, "T 5\r\r\n"s,
                                     "P 5  7\r\n"s, "T 0000000000000001\r\n"s, "T 5\0\r\n"s})
         ExpectAgreement(text);
+}
+
+// What a reader of the written form gives for a text. The text and the room for its records are
+// of their exact sizes, so that the sanitizers catch a read or a write past them.
+struct WrittenLines {
+    std::size_t length;
+    std::vector<MacroRecord> records;
+
+    bool operator==(const WrittenLines&) const = default;
+};
+
+using WrittenLinesReader = std::size_t (*)(std::string_view, unsigned char*, std::size_t&);
+
+WrittenLines ReadWrittenLines(WrittenLinesReader reader, const std::string& text) {
+    const auto bytes = std::make_unique<char[]>(text.size());
+    std::copy(text.begin(), text.end(), bytes.get());
+    const std::size_t room = text.size() / 4 * 4;
+    const auto records = std::make_unique<unsigned char[]>(room);
+    std::size_t count = ~std::size_t{0};
+    const std::size_t length = reader({bytes.get(), text.size()}, records.get(), count);
+    EXPECT_LE(4 * count, room);
+    WrittenLines lines{length, {}};
+    for (std::size_t index = 0; index < count && 4 * index < room; ++index)
+        lines.records.push_back(LoadLittleEndian(records.get() + 4 * index));
+    return lines;
+}
+
+// The length of the first `count` lines of `text`.
+std::size_t LinesLength(const std::string& text, std::size_t count) {
+    std::size_t length = 0;
+    for (; count != 0; --count)
+        length = text.find('\n', length) + 1;
+    return length;
+}
+
+// The AVX2 reader takes the start of what the plain reader takes, whole lines with the same
+// records, and ParseWrittenLines, which uses both, takes just what the plain reader does.
+// Returns the length the AVX2 reader took.
+std::size_t ExpectSameAsPlain(const std::string& text) {
+    const WrittenLines plain = ReadWrittenLines(ParseWrittenLinesPortably, text);
+    const WrittenLines avx2 = ReadWrittenLines(TakeWrittenLinesAvx2, text);
+    EXPECT_EQ(ReadWrittenLines(ParseWrittenLines, text), plain) << ::testing::PrintToString(text);
+    const bool prefix = avx2.records.size() <= plain.records.size() &&
+                        std::equal(avx2.records.begin(), avx2.records.end(), plain.records.begin());
+    EXPECT_TRUE(prefix) << ::testing::PrintToString(text);
+    EXPECT_EQ(avx2.length, LinesLength(text, avx2.records.size()))
+        << ::testing::PrintToString(text);
+    return avx2.length;
+}
+
+// A line of the written form, of any kind, with CR LF or LF; its numbers have 1 to `longest`
+// digits, leading zeros among them, or they are those this program writes.
+std::string RandomWrittenLine(std::mt19937& random, unsigned longest) {
+    std::string line = WrittenLine(random());
+    if (random() % 2 == 0) {
+        line = "TPR"[random() % 3];
+        for (int field = line[0] == 'T' ? 1 : 2; field > 0; --field) {
+            line += ' ';
+            for (unsigned digits = 1 + random() % longest; digits > 0; --digits)
+                line += static_cast<char>('0' + random() % 10);
+        }
+        line += "\r\n";
+    }
+    if (random() % 3 == 0)
+        line.erase(line.size() - 2, 1);
+    return line;
+}
+
+std::string RandomWrittenLines(std::mt19937& random, int count, unsigned longest) {
+    std::string text;
+    for (int line = 0; line < count; ++line)
+        text += RandomWrittenLine(random, longest);
+    return text;
+}
+
+class WrittenLinesAvx2Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!HasAvx2WrittenLines())
+            GTEST_SKIP() << "no AVX2 reader in this build or on this processor";
+    }
+};
+
+// Lines this program writes are all taken, but for those that start in the last bytes, where
+// the plain reader takes over.
+TEST_F(WrittenLinesAvx2Test, TakesLinesThisProgramWrites) {
+    std::mt19937 random(21);
+    for (int text = 0; text < 2000; ++text) {
+        std::string lines;
+        for (int line = 0; line < 64; ++line) {
+            lines += WrittenLine(random());
+            if (random() % 3 == 0)
+                lines.erase(lines.size() - 2, 1);
+        }
+        const std::size_t length = ExpectSameAsPlain(lines);
+        ASSERT_GT(length + Avx2WrittenLinesLookahead, lines.size())
+            << ::testing::PrintToString(lines);
+    }
+}
+
+// Numbers of every length up to 16 digits, where the shapes the AVX2 reader takes end (T values
+// of 12 digits, key numbers of 4 and 8) and the plain reader's (15).
+TEST_F(WrittenLinesAvx2Test, AgreesOnNumbersOfEveryLength) {
+    std::mt19937 random(16);
+    for (int text = 0; text < 3000; ++text)
+        ExpectSameAsPlain(RandomWrittenLines(random, 40, 1 + text % 16));
+    for (const std::string& line :
+         {"T 999999999999\r\n"s, "T 0000000000001\n"s, "T 4294967296999\r\n"s,
+          "P 0255 99999999\r\n"s, "R 00255 1\n"s, "P 1 000065537\n"s,
+          "R 999999999999999 999999999999999\r\n"s, "T 9999999999999999\r\n"s}) {
+        std::string lines;
+        for (int copy = 0; copy < 20; ++copy)
+            lines += copy == 5 ? line : "P 5 7\r\n";
+        ExpectSameAsPlain(lines);
+    }
+}
+
+// A run of written lines with near misses among them: the AVX2 reader takes the lines before
+// the first, or leaves its group of lines to the plain reader.
+TEST_F(WrittenLinesAvx2Test, AgreesOnNearMisses) {
+    std::mt19937 random(55);
+    for (int text = 0; text < 30000; ++text) {
+        std::string lines = RandomWrittenLines(random, 24, 6);
+        ChangeBytes(lines, random);
+        ExpectSameAsPlain(lines);
+    }
+}
+
+// Texts that end at every distance from a line start, and lines at every place in a group.
+TEST_F(WrittenLinesAvx2Test, AgreesWhereTextEnds) {
+    std::mt19937 random(8);
+    for (int text = 0; text < 50; ++text) {
+        const std::string lines = RandomWrittenLines(random, 30, 12);
+        for (std::size_t length = 0; length <= lines.size(); ++length)
+            ExpectSameAsPlain(lines.substr(0, length));
+        for (std::size_t start = 1; start < 16; ++start)
+            ExpectSameAsPlain(lines.substr(start));
+    }
 }
 
 } // namespace

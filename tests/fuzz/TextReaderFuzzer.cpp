@@ -2,13 +2,15 @@
 // each line cut into tokens and parsed. The first input byte chooses the block size, so that block
 // edges fall inside lines, CR LF pairs and tokens, and lines run longer than blocks. The records
 // and the faulty line must be those the plain rules give line by line, and the reader of the
-// written form, which takes lines where they stand, must take exactly what they give.
+// written form, which takes lines where they stand, must take exactly what they give, and so must
+// its AVX2 reader where the processor has it.
 
 #include "FuzzCheck.h"
 #include "MemoryReader.h"
 #include "TextLines.h"
 #include "convert/MacroFormats.h"
 #include "convert/MacroText.h"
+#include "convert/WrittenLinesAvx2.h"
 
 #include <algorithm>
 #include <charconv>
@@ -86,21 +88,47 @@ void CheckLine(const std::string& line) {
         CheckRecord(copy.get(), record);
 }
 
+struct WrittenLines {
+    std::size_t taken;
+    std::vector<MacroRecord> records;
+};
+
 // The records are stored in room of exactly the promised size, so a write past it is caught.
-void CheckWrittenLines(std::string_view text) {
+WrittenLines ReadWrittenLines(std::size_t (*reader)(std::string_view, unsigned char*, std::size_t&),
+                              std::string_view text) {
     const std::size_t room = text.size() / 4 * 4;
     const auto records = std::make_unique<unsigned char[]>(room);
     std::size_t count = ~std::size_t{0};
-    const std::size_t taken = ParseWrittenLines(text, records.get(), count);
+    const std::size_t taken = reader(text, records.get(), count);
     FUZZ_CHECK(taken <= text.size() && count * 4 <= room);
     FUZZ_CHECK(taken == 0 || text[taken - 1] == '\n');
-    const std::vector<std::string> lines = SplitLines(text.substr(0, taken));
-    FUZZ_CHECK(lines.size() == count);
-    for (std::size_t index = 0; index != count; ++index) {
+    WrittenLines lines{taken, {}};
+    for (std::size_t index = 0; index != count; ++index)
+        lines.records.push_back(LoadLittleEndian(records.get() + 4 * index));
+    return lines;
+}
+
+// The plain reader of the written form takes what the plain rules give line by line, the AVX2
+// reader a start of it, and ParseWrittenLines, which uses both, just what the plain reader does.
+void CheckWrittenLines(std::string_view text) {
+    const WrittenLines plain = ReadWrittenLines(ParseWrittenLinesPortably, text);
+    const std::vector<std::string> lines = SplitLines(text.substr(0, plain.taken));
+    FUZZ_CHECK(lines.size() == plain.records.size());
+    for (std::size_t index = 0; index != lines.size(); ++index) {
         MacroRecord record;
         FUZZ_CHECK(ParseLine(lines[index].c_str(), record));
-        FUZZ_CHECK(LoadLittleEndian(records.get() + 4 * index) == record);
+        FUZZ_CHECK(plain.records[index] == record);
     }
+    const WrittenLines both = ReadWrittenLines(ParseWrittenLines, text);
+    FUZZ_CHECK(both.taken == plain.taken && both.records == plain.records);
+    if (!HasAvx2WrittenLines())
+        return;
+    const WrittenLines avx2 = ReadWrittenLines(TakeWrittenLinesAvx2, text);
+    const std::size_t count = avx2.records.size();
+    FUZZ_CHECK(count <= plain.records.size());
+    FUZZ_CHECK(std::equal(avx2.records.begin(), avx2.records.end(), plain.records.begin()));
+    FUZZ_CHECK(static_cast<std::size_t>(
+                   std::count(text.begin(), text.begin() + avx2.taken, '\n')) == count);
 }
 
 } // namespace
