@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything the native build builds, with AddressSanitizer and UndefinedBehaviorSanitizer,
-# in build-sanitizers/, and runs every test there. Any report of either ends the test that made
-# it, so the run fails.
+# in build-sanitizers/, and runs every test there; then the engine's and the framework's tests
+# again under ThreadSanitizer, in build-tsan/, where every conversion runs its reading, converting
+# and writing threads. Any report of a sanitizer ends the test that made it, so the run fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # What the whole suite needs but gtk: the desktop tests on an X display run natively only (below).
@@ -19,3 +20,14 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # about this code.
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" \
     --timeout 600 --exclude-regex '^DialogOnXDisplay$'
+# The tests that start threads of their own, where a report would be about this code; the
+# user-interface tests would report on Qt's threads, which are not built with the sanitizer.
+tsan_dir=build-tsan
+cmake -S . -B "$tsan_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_WERROR=ON \
+    -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread >/dev/null
+cmake --build "$tsan_dir" --parallel "$(nproc)" --target vantrel_convert_tests vantrel_cli_tests \
+    vantrel_frame_tests
+export TSAN_OPTIONS=halt_on_error=1
+for tests in convert cli frame; do
+    "$tsan_dir/tests/vantrel_${tests}_tests" --gtest_brief=1
+done
