@@ -37,7 +37,9 @@ private:
 
     // Maximized: nothing may be painted until another state is configured, and the way out
     // that every compositor configures is fullscreen. Fullscreen takes the window at its size;
-    // once a frame has answered it, the window asks to be normal again.
+    // once a frame has answered it, the window asks to be normal again. Back to normal, the
+    // window paints anew: a compositor takes an acknowledged state from the next frame only,
+    // and until a frame comes it holds the window fullscreen and toggles its next request.
     void answerState(QWindow& window) {
         QWidget* widget = widgetOf(window);
         const Qt::WindowStates states = window.windowStates();
@@ -47,6 +49,8 @@ private:
         } else if (states & Qt::WindowFullScreen) {
             releasePainting(widget);
             window.setWindowStates(Qt::WindowNoState);
+        } else if (widget) {
+            widget->update();
         }
     }
 
