@@ -4,8 +4,9 @@ virtual X display that weston's output window lives in.
 
 The moments come from the program's own Wayland protocol log (WAYLAND_DEBUG=client on its
 standard error, read here line by line): a request is answered once the program has asked to
-be normal again and acknowledged the compositor's next configure. The windows are read through
-the accessibility bus, which works the same on Wayland.
+be normal again, acknowledged the compositor's next configure and committed after it; the
+window menu is open once weston has answered its grab. The windows are read through the
+accessibility bus, which works the same on Wayland.
 
 Usage: drive-on-weston.py PROGRAM FOLDER OUTPUT_WINDOW   (WAYLAND_DISPLAY and DISPLAY set, in a D-Bus session)
 """
@@ -24,12 +25,16 @@ PATIENCE = 60  # seconds: a loaded machine is slow, a missing answer fails the t
 process = None
 protocol = queue.Queue()  # the program's protocol log, line by line
 protocol_errors = []
+surfaces = {}  # the wl_surface of each xdg_surface, by protocol id
 
 
 def read_protocol(stream):
     for line in stream:
         if "error" in line or "Protocol error" in line:
             protocol_errors.append(line.rstrip())
+        created = re.search(r"get_xdg_surface\(new id xdg_surface@(\d+), wl_surface@(\d+)\)", line)
+        if created:
+            surfaces[created[1]] = created[2]
         protocol.put(line)
     protocol.put(None)
 
@@ -59,7 +64,8 @@ def wait_for(what, find):
 
 
 def wait_for_requests(what, patterns):
-    """Waits until the program's protocol log has shown each pattern, in this order."""
+    """Waits until the program's protocol log has shown each pattern, in this order, and returns
+    the line that matched the last."""
     deadline = time.monotonic() + PATIENCE
     for pattern in patterns:
         while True:
@@ -71,6 +77,7 @@ def wait_for_requests(what, patterns):
                 fail(f"{what}: the program ended ({process.wait()}) before {pattern}")
             if re.search(pattern, line):
                 break
+    return line
 
 
 def drain_protocol():
@@ -101,6 +108,11 @@ def keys(*names):
     subprocess.run(["xdotool", "key", "--clearmodifiers", *names], check=True)
 
 
+def press_keys(combination, direction):
+    """Holds a combination down ("keydown") or lets it go ("keyup")."""
+    subprocess.run(["xdotool", direction, combination], check=True)
+
+
 def type_text(text):
     subprocess.run(["xdotool", "type", "--delay", "20", text], check=True)
 
@@ -118,12 +130,17 @@ def survives_compositor_requests(window):
         keys(binding)
         # What weston asks, the program's way through fullscreen back to normal, and the
         # compositor's normal configure acknowledged.
-        wait_for_requests(f"{binding} on {window.name}", [
+        acknowledged = wait_for_requests(f"{binding} on {window.name}", [
             r"xdg_toplevel@\d+\.configure\(\d+, \d+, array\[[1-9]",
             r"-> xdg_toplevel@\d+\.unset_fullscreen\(\)",
             r"xdg_toplevel@\d+\.configure\(0, 0,",
             r"-> xdg_surface@\d+\.ack_configure",
         ])
+        # weston takes an acknowledged state from the window's next commit; until then it holds
+        # the window fullscreen, and its next binding would toggle that.
+        surface = surfaces[re.search(r"xdg_surface@(\d+)", acknowledged)[1]]
+        wait_for_requests(f"{binding} on {window.name}, normal again",
+                          [rf"-> wl_surface@{surface}\.commit\(\)"])
         if process.poll() is not None:
             fail(f"the program ended ({process.returncode}) after {binding}")
         if size_of(window) != size:
@@ -131,15 +148,27 @@ def survives_compositor_requests(window):
 
 
 def window_menu_opened(application):
+    """The window menu, opened with Shift+F10 and on its first entry. The keys are held until
+    weston has taken the menu: weston grants a menu's grab only for the newest key event, so a
+    release that came first would close it at once."""
     shown_menus = []
 
     def on_shown(event):
         if event.detail1 and event.source.getRole() == pyatspi.ROLE_POPUP_MENU:
             shown_menus.append(event.source)
     pyatspi.Registry.registerEventListener(on_shown, "object:state-changed:showing")
-    keys("shift+F10")
+    drain_protocol()
+    press_keys("shift+F10", "keydown")
+    answer = wait_for_requests("shift+F10", [r"-> xdg_popup@\d+\.grab",
+                                             r"xdg_popup@\d+\.(configure|popup_done)"])
+    press_keys("shift+F10", "keyup")
+    if "popup_done" in answer:
+        fail("weston closed the window menu at once")
     menu = wait_for("window menu", lambda: shown_menus and shown_menus[-1])
     pyatspi.Registry.deregisterEventListener(on_shown, "object:state-changed:showing")
+    # The menu takes its first entry just after it opens; an Up typed before would end elsewhere.
+    wait_for("the window menu's first entry",
+             lambda: menu[0].getState().contains(pyatspi.STATE_FOCUSED))
     return menu
 
 
