@@ -1,7 +1,7 @@
 #include "frame/ProgressDialog.h"
 
 #include "frame/ByteCount.h"
-#include "res/resource.h"
+#include "frame/FrameResources.h"
 
 #include <cstring>
 

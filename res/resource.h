@@ -2,11 +2,12 @@
 // Plain #defines only: the resource compiler's preprocessor reads this file too.
 #pragma once
 
+#include "frame/FrameResources.h"
+
 // Dialog templates and strings.
 #define IDD_ABOUT 100
 #define IDS_ABOUT_MENU 101
 #define IDD_CONVERTER 102
-#define IDD_PROGRESS 103
 
 // The application icon.
 #define IDI_MAIN 128
@@ -18,11 +19,6 @@
 #define IDC_DEST_TO_SOURCE 1003
 #define IDC_BROWSE_DESTINATION 1004
 #define IDC_SOURCE_TO_DEST 1005
-
-// Controls of the progress window of a long conversion.
-#define IDC_PROGRESS_ITEM 1006
-#define IDC_PROGRESS_BAR 1007
-#define IDC_PROGRESS_AMOUNT 1008
 
 // Controls that the code never addresses.
 #ifndef IDC_STATIC
