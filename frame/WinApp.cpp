@@ -23,6 +23,10 @@ void CWinApp::SetRegistryKey(const char* registryKey) {
     m_strRegistryKey = registryKey;
 }
 
+void CWinApp::SetHelpText(const char* helpText) {
+    m_strHelpText = helpText;
+}
+
 CWinApp* AfxGetApp() {
     return dynamic_cast<CWinApp*>(AfxGetThread());
 }

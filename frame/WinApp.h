@@ -36,11 +36,13 @@ public:
     // Fills `commandLineInfo` from the arguments the program was started with.
     void ParseCommandLine(CCommandLineInfo& commandLineInfo) const;
 
-    // The framework's help command (ID_HELP): a short help on the program in a message box.
+    // The framework's help command (ID_HELP): the program's help text (SetHelpText) in a
+    // message box.
     void OnHelp();
 
 protected:
     void SetRegistryKey(const char* registryKey);
+    void SetHelpText(const char* helpText);
 
     // Asks for three-dimensional controls; every window system of today draws them anyway.
     BOOL Enable3dControls() { return TRUE; }
@@ -50,6 +52,7 @@ private:
 
     CString m_strAppName;
     CString m_strRegistryKey;
+    CString m_strHelpText;
     std::vector<CString> m_arguments; // after the program's name, as the entry received them
 };
 

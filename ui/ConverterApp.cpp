@@ -1,5 +1,6 @@
 #include "ui/ConverterApp.h"
 
+#include "res/HelpText.h"
 #include "ui/ConverterDialog.h"
 
 BEGIN_MESSAGE_MAP(CConverterApp, CWinApp)
@@ -12,6 +13,7 @@ CConverterApp theApp;
 BOOL CConverterApp::InitInstance() {
     Enable3dControls();
     SetRegistryKey("ZylTools");
+    SetHelpText(helpText);
     CCommandLineInfo commandLine;
     ParseCommandLine(commandLine);
     {

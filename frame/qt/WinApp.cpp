@@ -8,7 +8,6 @@
 #include "frame/qt/Icons.h"
 #include "frame/qt/ResourceTable.h"
 #include "frame/qt/Text.h"
-#include "res/HelpText.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -69,7 +68,7 @@ HICON CWinApp::LoadIconA(UINT id) const {
 
 void CWinApp::OnHelp() {
     QMessageBox::information(DialogWindow::of(m_pMainWnd), programDisplayName(),
-                             QString::fromUtf8(helpText));
+                             toQString(m_strHelpText));
 }
 
 int AfxWinMain(int argc, char* argv[]) {

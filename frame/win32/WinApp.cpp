@@ -4,7 +4,6 @@
 
 #include "frame/Dialog.h"
 #include "frame/win32/Module.h"
-#include "res/HelpText.h"
 
 #include <windows.h>
 
@@ -80,7 +79,7 @@ HICON CWinApp::LoadIconA(UINT id) const {
 
 void CWinApp::OnHelp() {
     const auto* owner = dynamic_cast<CDialog*>(m_pMainWnd);
-    ::MessageBoxA(owner ? owner->m_hWnd : nullptr, helpText, m_strAppName, MB_ICONINFORMATION);
+    ::MessageBoxA(owner ? owner->m_hWnd : nullptr, m_strHelpText, m_strAppName, MB_ICONINFORMATION);
 }
 
 // The arguments are the C runtime's split of WinMain's command line, which takes a quoted path
