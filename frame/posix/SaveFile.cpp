@@ -146,8 +146,9 @@ BOOL CSaveFile::Open(const char* destination, CFileException* error) {
     Destination found;
     int reason = found.Find(destination);
     if (reason == 0)
-        reason = found.file >= 0 && !S_ISREG(found.status.st_mode) ? OpenStream(found)
-                                                                   : OpenOutput(found);
+        reason = found.descriptor >= 0 || (found.file >= 0 && !S_ISREG(found.status.st_mode))
+                     ? OpenStream(found)
+                     : OpenOutput(found);
     if (reason == 0)
         return TRUE;
     Discard();
@@ -156,8 +157,13 @@ BOOL CSaveFile::Open(const char* destination, CFileException* error) {
     return FALSE;
 }
 
-// A pipe or a device: written straight through, opened without blocking.
+// A pipe or a device, or one of the program's own descriptors however the path led to it: written
+// straight through, opened without blocking or shared.
 int CSaveFile::OpenStream(const Destination& found) {
+    if (found.descriptor >= 0) {
+        m_hFile = ShareDescriptor(found.descriptor, O_WRONLY);
+        return IsOpen() ? 0 : errno;
+    }
     const int stream = Reopen(found.file, O_WRONLY | O_NONBLOCK | O_NOCTTY);
     if (stream < 0)
         return errno;
