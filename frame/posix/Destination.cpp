@@ -12,5 +12,9 @@ int Reopen(int descriptor, int flags) {
 
 int Destination::Find(const char* path) {
     const int reason = FoundPath::Find(path);
-    return reason == 0 && file >= 0 && S_ISDIR(status.st_mode) ? EISDIR : reason;
+    if (reason != 0 || descriptor >= 0 || file < 0)
+        return reason;
+    if (S_ISDIR(status.st_mode))
+        return EISDIR;
+    return MayOpenForWriting(status, folderStatus) ? 0 : EACCES;
 }

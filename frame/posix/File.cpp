@@ -38,7 +38,9 @@ bool SameFile(const struct stat& one, const struct stat& other) {
 int Refusal(const FoundPath& found, UINT openFlags) {
     if (found.file < 0)
         return (openFlags & CFile::modeCreate) ? 0 : ENOENT;
-    return AccessMode(openFlags) == O_RDONLY && !IsReadableByPath(found.status) ? EINVAL : 0;
+    if (AccessMode(openFlags) == O_RDONLY)
+        return IsReadableByPath(found.status) ? 0 : EINVAL;
+    return MayOpenForWriting(found.status, found.folderStatus) ? 0 : EACCES;
 }
 
 // Opens the file found, in its folder, without blocking (a pipe without a writer would hang here

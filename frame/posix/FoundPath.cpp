@@ -19,9 +19,13 @@ bool SameFile(const struct stat& one, const struct stat& other) {
     return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
+bool IsSharedSticky(const struct stat& folder, mode_t writableBy) {
+    return (folder.st_mode & S_ISVTX) && (folder.st_mode & writableBy);
+}
+
 // The kernel's rule for links in shared folders (fs.protected_symlinks).
 bool MayFollow(const struct stat& link, const struct stat& folder) {
-    if (!(folder.st_mode & S_ISVTX) || !(folder.st_mode & S_IWOTH))
+    if (!IsSharedSticky(folder, S_IWOTH))
         return true;
     return link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
 }
@@ -69,6 +73,14 @@ int OwnDescriptor(int folder, const std::string& name) {
 }
 
 } // namespace
+
+bool MayOpenForWriting(const struct stat& file, const struct stat& folder) {
+    if (!IsSharedSticky(folder, S_IWOTH | S_IWGRP))
+        return true;
+    if (!S_ISREG(file.st_mode) && !S_ISFIFO(file.st_mode))
+        return true;
+    return file.st_uid == ::geteuid() || file.st_uid == folder.st_uid;
+}
 
 FoundPath::~FoundPath() {
     Close();

@@ -44,3 +44,9 @@ private:
     int FollowByKernel(bool last, int links);
     void Close();
 };
+
+// The kernel's rule for an existing file in a shared folder (fs.protected_regular=2 and
+// fs.protected_fifos=2): in a sticky folder that others may write, a regular file or FIFO of
+// another user is not opened for writing, unless it is the folder owner's; it may have been put
+// there to receive what is written.
+bool MayOpenForWriting(const struct stat& file, const struct stat& folder);
