@@ -5,6 +5,23 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/fs.h>
+
+namespace {
+
+bool IsAppendOnly(const OpenFolder& folder) {
+    const int listed = Reopen(folder.descriptor, O_RDONLY | O_DIRECTORY);
+    if (listed < 0)
+        return false; // a folder that cannot be read: the rename finds out
+    int flags = 0;
+    const bool appendOnly =
+        g_systemCalls.ioctl(listed, FS_IOC_GETFLAGS, reinterpret_cast<long>(&flags)) == 0 &&
+        (flags & FS_APPEND_FL);
+    g_systemCalls.close(listed);
+    return appendOnly;
+}
+
+} // namespace
 
 int Reopen(int descriptor, int flags) {
     return g_systemCalls.openat(AT_FDCWD, SelfPath(descriptor).c_str(), flags | O_CLOEXEC, 0);
@@ -17,4 +34,8 @@ int Destination::Find(const char* path) {
     if (S_ISDIR(status.st_mode))
         return EISDIR;
     return MayOpenForWriting(status, folderStatus) ? 0 : EACCES;
+}
+
+bool KeepsItsName(const Destination& found) {
+    return IsAppendOnly(found.folder);
 }

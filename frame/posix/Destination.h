@@ -17,3 +17,7 @@ struct Destination : FoundPath {
 // Opens the file held as `descriptor` (O_PATH) again with `flags`: the same file, whatever its
 // name names by now.
 int Reopen(int descriptor, int flags);
+
+// Whether the destination's name cannot be given to a new file, so that it must be written in
+// place: its folder takes new names but lets none go (append-only, chattr +a).
+bool KeepsItsName(const Destination& found);

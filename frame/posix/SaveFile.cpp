@@ -71,9 +71,10 @@ bool SharesBlocks(const OpenFolder& folder) {
 
 // Whether a new file put in the place of the destination found would lose something that it
 // has: its other hard links, or the place itself, in a folder that we may not change, or in a
-// sticky folder where only the owner of a file or of the folder may rename over it.
+// sticky folder where only the owner of a file or of the folder may rename over it, or a name
+// that no rename may take (frame/posix/Destination.h).
 bool MustWriteInPlace(const Destination& found) {
-    if (found.status.st_nlink > 1)
+    if (found.status.st_nlink > 1 || KeepsItsName(found))
         return true;
     if (g_systemCalls.faccessat(AT_FDCWD, SelfPath(found.folder.descriptor).c_str(), W_OK | X_OK,
                                 AT_EACCESS) != 0)
