@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -19,6 +20,12 @@ bool IsAppendOnly(const OpenFolder& folder) {
         (flags & FS_APPEND_FL);
     g_systemCalls.close(listed);
     return appendOnly;
+}
+
+bool IsMounted(int file) {
+    struct statx status;
+    return ::statx(file, "", AT_EMPTY_PATH, 0, &status) == 0 &&
+           (status.stx_attributes & STATX_ATTR_MOUNT_ROOT);
 }
 
 } // namespace
@@ -37,5 +44,5 @@ int Destination::Find(const char* path) {
 }
 
 bool KeepsItsName(const Destination& found) {
-    return IsAppendOnly(found.folder);
+    return IsAppendOnly(found.folder) || (found.file >= 0 && IsMounted(found.file));
 }

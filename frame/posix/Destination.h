@@ -19,5 +19,6 @@ struct Destination : FoundPath {
 int Reopen(int descriptor, int flags);
 
 // Whether the destination's name cannot be given to a new file, so that it must be written in
-// place: its folder takes new names but lets none go (append-only, chattr +a).
+// place: its folder takes new names but lets none go (append-only, chattr +a), or a file is
+// mounted on that name (a bind mount), which no rename may replace.
 bool KeepsItsName(const Destination& found);

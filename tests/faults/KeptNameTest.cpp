@@ -1,5 +1,6 @@
 // Destinations whose name no rename may take: one in a folder that takes new names but lets none
-// go (chattr +a). It is written in place, keeping its inode, and nothing is left beside it.
+// go (chattr +a), and one with a file mounted on it (a bind mount). Each is written in place,
+// keeping its inode, and nothing is left beside it.
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FirstDifference.h"
 #include "tests/support/TempFolder.h"
@@ -54,6 +55,30 @@ TEST(KeptNameTest, DestinationInAnAppendOnlyFolderIsWrittenInPlace) {
     EXPECT_TRUE(FileHolds(destination, binary));
     EXPECT_EQ(Inode(destination), inode);
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"a.txt", "d.mac"}));
+}
+
+// The mount lives in a mount namespace of the converter's own, so it ends with it.
+TEST(KeptNameTest, BindMountedDestinationIsWrittenInPlace) {
+    TempFolder folder;
+    const std::string mounted = folder / "mounted.mac";
+    const std::string destination = folder / "d.mac";
+    WriteBytes(folder / "a.txt", text);
+    WriteBytes(mounted, "old");
+    WriteBytes(destination, "under the mount");
+    const ChildProcess::Outcome tried =
+        ChildProcess("unshare", {"--mount", "mount", "--bind", mounted, destination}).Wait();
+    if (tried.exitCode != 0)
+        GTEST_SKIP() << "no mount namespace with a bind mount here: " << tried.errors;
+
+    const ChildProcess::Outcome outcome =
+        ChildProcess("unshare", {"--mount", "sh", "-c",
+                                 "mount --bind \"$1\" \"$2\" && exec \"$0\" \"$3\" \"$2\"",
+                                 VANTREL_CONVERT_PATH, mounted, destination, folder / "a.txt"})
+            .Wait();
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
+    EXPECT_TRUE(FileHolds(mounted, binary));
+    EXPECT_TRUE(FileHolds(destination, "under the mount"));
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"a.txt", "d.mac", "mounted.mac"}));
 }
 
 } // namespace
