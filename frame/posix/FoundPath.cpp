@@ -49,6 +49,18 @@ void PushNames(std::vector<std::string>& names, std::string_view path) {
     }
 }
 
+// Opens `name` in `folder` without following it. A folder on the way is opened as one, so that
+// one mounted on demand (autofs) is mounted, as the kernel's own walk has it.
+int OpenName(int folder, const std::string& name, bool last) {
+    constexpr int flags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
+    if (!last) {
+        const int opened = g_systemCalls.openat(folder, name.c_str(), flags | O_DIRECTORY, 0);
+        if (opened >= 0 || errno != ENOTDIR)
+            return opened;
+    }
+    return g_systemCalls.openat(folder, name.c_str(), flags, 0);
+}
+
 // The path that the kernel gives what `descriptor` holds; empty where it has none to give.
 std::string KernelPath(int descriptor) {
     char path[PATH_MAX];
@@ -123,8 +135,7 @@ int FoundPath::Walk(std::string_view path, int links) {
         const bool last = names.empty();
         if (name == "." && !last)
             continue;
-        file = g_systemCalls.openat(folder.descriptor, name.c_str(),
-                                    O_PATH | O_NOFOLLOW | O_CLOEXEC, 0);
+        file = OpenName(folder.descriptor, name, last);
         if (file < 0)
             return errno == ENOENT && last ? 0 : errno; // a new file, or no way on
         if (g_systemCalls.fstat(file, &status) != 0)
