@@ -4,28 +4,16 @@
 #include "frame/posix/SystemCalls.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <sys/stat.h>
 
 namespace {
 
-bool IsAppendOnly(const OpenFolder& folder) {
-    const int listed = Reopen(folder.descriptor, O_RDONLY | O_DIRECTORY);
-    if (listed < 0)
-        return false; // a folder that cannot be read: the rename finds out
-    int flags = 0;
-    const bool appendOnly =
-        g_systemCalls.ioctl(listed, FS_IOC_GETFLAGS, reinterpret_cast<long>(&flags)) == 0 &&
-        (flags & FS_APPEND_FL);
-    g_systemCalls.close(listed);
-    return appendOnly;
-}
-
-bool IsMounted(int file) {
+// The attributes that statx gives what `descriptor` holds (STATX_ATTR_...); none where it fails.
+std::uint64_t Attributes(int descriptor) {
     struct statx status;
-    return ::statx(file, "", AT_EMPTY_PATH, 0, &status) == 0 &&
-           (status.stx_attributes & STATX_ATTR_MOUNT_ROOT);
+    return ::statx(descriptor, "", AT_EMPTY_PATH, 0, &status) == 0 ? status.stx_attributes : 0;
 }
 
 } // namespace
@@ -44,5 +32,6 @@ int Destination::Find(const char* path) {
 }
 
 bool KeepsItsName(const Destination& found) {
-    return IsAppendOnly(found.folder) || (found.file >= 0 && IsMounted(found.file));
+    return (Attributes(found.folder.descriptor) & STATX_ATTR_APPEND) ||
+           (found.file >= 0 && (Attributes(found.file) & STATX_ATTR_MOUNT_ROOT));
 }

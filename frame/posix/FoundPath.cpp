@@ -8,7 +8,9 @@
 #include <climits>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <linux/openat2.h>
 #include <sys/statfs.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -49,16 +51,27 @@ void PushNames(std::vector<std::string>& names, std::string_view path) {
     }
 }
 
-// Opens `name` in `folder` without following it. A folder on the way is opened as one, so that
-// one mounted on demand (autofs) is mounted, as the kernel's own walk has it.
-int OpenName(int folder, const std::string& name, bool last) {
-    constexpr int flags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
-    if (!last) {
-        const int opened = g_systemCalls.openat(folder, name.c_str(), flags | O_DIRECTORY, 0);
-        if (opened >= 0 || errno != ENOTDIR)
-            return opened;
-    }
-    return g_systemCalls.openat(folder, name.c_str(), flags, 0);
+// Opens the folder `path` in `base` (O_PATH), with `flags` besides.
+int OpenFolderIn(int base, const char* path, int flags) {
+    return g_systemCalls.openat(base, path, O_PATH | O_DIRECTORY | O_CLOEXEC | flags, 0);
+}
+
+// The path of the folder that holds the last of `names`, the names of `path`.
+std::string FolderPart(std::string_view path, const std::vector<std::string>& names) {
+    std::string folder = path.starts_with('/') ? "/" : "";
+    for (size_t index = names.size() - 1; index > 0; --index)
+        folder += names[index] + "/";
+    return folder;
+}
+
+// The folder `path` opened in one call where no part of it is a link; -1 for a path that has
+// one (ELOOP), one too long for a call, or a system without openat2, to be walked name by name.
+// Only a call that succeeds counts, so it needs no place among the calls a test may fail.
+int OpenLinkFreeFolder(const std::string& path) {
+    open_how how = {};
+    how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    return static_cast<int>(::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how));
 }
 
 // The path that the kernel gives what `descriptor` holds; empty where it has none to give.
@@ -113,71 +126,73 @@ int FoundPath::ReleaseFolder() {
 }
 
 int FoundPath::Find(const char* path) {
-    const int reason = Walk(path, 0);
+    int reason = Walk(path, 0);
+    if (reason == 0 && g_systemCalls.fstat(folder.descriptor, &folderStatus) != 0)
+        reason = errno;
     if (reason == 0)
         folder.path = SelfPath(folder.descriptor);
     return reason;
 }
 
 // Walks `path` from the working folder, or from the root for an absolute one, having followed
-// `links` links on the way here.
+// `links` links on the way here. A folder on the way is opened as one, so that one mounted on
+// demand (autofs) is mounted, as the kernel's own walk has it; only what is not (a link) is
+// looked at.
 int FoundPath::Walk(std::string_view path, int links) {
     Close();
     if (path.empty())
         return ENOENT;
-    if (const int reason = Enter(AT_FDCWD, path.starts_with('/') ? "/" : "."))
-        return reason;
     std::vector<std::string> names;
     PushNames(names, path);
+    // The usual path, with no link on the way to its last name, takes one call.
+    if (names.size() > 1 && Enter(OpenLinkFreeFolder(FolderPart(path, names))) == 0)
+        names.resize(1);
+    else if (const int reason = Enter(OpenFolderIn(AT_FDCWD, path.starts_with('/') ? "/" : ".", 0)))
+        return reason;
     while (!names.empty()) {
         name = std::move(names.back());
         names.pop_back();
         const bool last = names.empty();
         if (name == "." && !last)
             continue;
-        file = OpenName(folder.descriptor, name, last);
+        if (!last && Enter(OpenFolderIn(folder.descriptor, name.c_str(), O_NOFOLLOW)) == 0)
+            continue;
+        if (!last && errno != ENOTDIR)
+            return errno;
+        file = g_systemCalls.openat(folder.descriptor, name.c_str(),
+                                    O_PATH | O_NOFOLLOW | O_CLOEXEC, 0);
         if (file < 0)
             return errno == ENOENT && last ? 0 : errno; // a new file, or no way on
         if (g_systemCalls.fstat(file, &status) != 0)
             return errno;
-        if (S_ISLNK(status.st_mode)) {
-            if (++links > maxLinks)
-                return ELOOP;
-            if (!MayFollow(status, folderStatus))
-                return EACCES;
-            if (IsOnProc(folder.descriptor)) {
-                if (const int reason = FollowByKernel(last, links); reason != 0 || last)
-                    return reason;
-            } else if (const int reason = ReadLink(names)) {
-                return reason;
-            }
-            continue;
-        }
-        if (last)
-            return 0;
-        if (!S_ISDIR(status.st_mode))
-            return ENOTDIR;
-        EnterFile();
+        if (!S_ISLNK(status.st_mode))
+            return last ? 0 : ENOTDIR;
+        if (const int reason = Follow(names, last, ++links))
+            return reason;
     }
     return 0;
 }
 
-// Makes the folder `path` (from `base`) the one the walk stands in.
-int FoundPath::Enter(int base, const char* path) {
+// Makes `inner`, a folder just opened, the one the walk stands in: 0, or the reason it could not
+// be opened, errno kept.
+int FoundPath::Enter(int inner) {
+    if (inner < 0)
+        return errno;
     if (folder.descriptor >= 0)
         g_systemCalls.close(folder.descriptor);
-    folder.descriptor = g_systemCalls.openat(base, path, O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
-    if (folder.descriptor < 0 || g_systemCalls.fstat(folder.descriptor, &folderStatus) != 0)
-        return errno;
+    folder.descriptor = inner;
     return 0;
 }
 
-// Makes the folder just found the one the walk stands in.
-void FoundPath::EnterFile() {
-    g_systemCalls.close(folder.descriptor);
-    folder.descriptor = file;
-    folderStatus = status;
-    file = -1;
+// Follows the link just found, whose folder is the one the walk stands in: 0 to go on.
+int FoundPath::Follow(std::vector<std::string>& names, bool last, int links) {
+    if (links > maxLinks)
+        return ELOOP;
+    if (g_systemCalls.fstat(folder.descriptor, &folderStatus) != 0)
+        return errno;
+    if (!MayFollow(status, folderStatus))
+        return EACCES;
+    return IsOnProc(folder.descriptor) ? FollowByKernel(last, links) : ReadLink(names);
 }
 
 // Reads the link just found, and puts its target's names in front of those left.
@@ -192,7 +207,7 @@ int FoundPath::ReadLink(std::vector<std::string>& names) {
         return length == 0 ? ENOENT : ENAMETOOLONG;
     const std::string_view path(target, static_cast<size_t>(length));
     if (path.starts_with('/')) {
-        if (const int reason = Enter(AT_FDCWD, "/"))
+        if (const int reason = Enter(OpenFolderIn(AT_FDCWD, "/", 0)))
             return reason;
     }
     PushNames(names, path);
@@ -205,17 +220,13 @@ int FoundPath::ReadLink(std::vector<std::string>& names) {
 int FoundPath::FollowByKernel(bool last, int links) {
     g_systemCalls.close(file);
     file = -1;
-    if (last && (descriptor = OwnDescriptor(folder.descriptor, name)) >= 0)
+    if (!last)
+        return Enter(OpenFolderIn(folder.descriptor, name.c_str(), 0));
+    if ((descriptor = OwnDescriptor(folder.descriptor, name)) >= 0)
         return 0;
     file = g_systemCalls.openat(folder.descriptor, name.c_str(), O_PATH | O_CLOEXEC, 0);
     if (file < 0 || g_systemCalls.fstat(file, &status) != 0)
         return errno;
-    if (!last) {
-        if (!S_ISDIR(status.st_mode))
-            return ENOTDIR;
-        EnterFile();
-        return 0;
-    }
     const std::string where = KernelPath(file);
     if (S_ISDIR(status.st_mode) || !where.starts_with('/'))
         return 0; // a folder, or a pipe or socket, which has no folder

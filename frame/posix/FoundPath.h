@@ -38,8 +38,8 @@ struct FoundPath {
 
 private:
     int Walk(std::string_view path, int links);
-    int Enter(int base, const char* path);
-    void EnterFile();
+    int Enter(int inner);
+    int Follow(std::vector<std::string>& names, bool last, int links);
     int ReadLink(std::vector<std::string>& names);
     int FollowByKernel(bool last, int links);
     void Close();
