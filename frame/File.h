@@ -8,7 +8,8 @@
 //
 // A path opened for reading must name a regular file: a FIFO or a device is refused, since one
 // may never end or, without a writer, look empty. A stream to read is handed over by a name
-// that frame/StandardStreamNames.h maps (on POSIX also /dev/stdin or /dev/fd/N).
+// that frame/StandardStreamNames.h maps (on POSIX also any path that leads to a descriptor the
+// program holds, such as /dev/stdin, /dev/fd/N or /proc/self/fd/N, which is shared, not reopened).
 //
 // Share modes: a file opened with shareCompat or shareExclusive admits no second opener in this
 // program while it stays open, whatever path names it (the same path, a hard link, a symbolic

@@ -50,9 +50,10 @@
 // A destination that is not a regular file (a terminal, a pipe, a device) cannot be replaced: it
 // is opened without blocking and written straight through; Commit then only flushes (on POSIX it
 // closes it, as a network file system may report a failed write only there). So is a name of a
-// stream the program already holds (frame/StandardStreamNames.h; on POSIX also /dev/stdout or
-// /dev/fd/N), even when that stream is a redirected regular file: it is written where it stands,
-// never replaced.
+// stream the program already holds (frame/StandardStreamNames.h; on POSIX also any path that
+// leads to one of its descriptors, such as /dev/stdout, /proc/self/fd/1 or a link to either; one
+// open only for reading is refused), even when that stream is a redirected regular file: it is
+// written where it stands, never replaced.
 //
 // GetFilePath() is the destination: write errors, and Commit's, raise CFileException naming it,
 // never the temporary file.

@@ -1,8 +1,12 @@
 #include "frame/posix/DescriptorPath.h"
 
 #include "frame/StandardStreamNames.h"
+#include "frame/posix/OpenFileTable.h"
+#include "frame/posix/SystemCalls.h"
 
+#include <cerrno>
 #include <charconv>
+#include <fcntl.h>
 #include <string_view>
 
 int DescriptorNamedBy(const char* path) {
@@ -22,6 +26,29 @@ int DescriptorNamedBy(const char* path) {
     const char* last = name.data() + name.size();
     const auto [end, error] = std::from_chars(name.data() + folder.size(), last, descriptor);
     return error == std::errc() && end == last && descriptor >= 0 ? descriptor : -1;
+}
+
+int ShareDescriptor(int descriptor, int access) {
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    if (flags < 0)
+        return -1;
+    if ((flags & O_PATH) || ((flags & O_ACCMODE) != O_RDWR && (flags & O_ACCMODE) != access)) {
+        errno = EBADF;
+        return -1;
+    }
+    const int shared = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (shared < 0)
+        return -1;
+    struct stat status;
+    const int reason = g_systemCalls.fstat(shared, &status) != 0                        ? errno
+                       : S_ISDIR(status.st_mode)                                        ? EISDIR
+                       : S_ISREG(status.st_mode) && !OpenFileTable::Add(shared, status) ? EBUSY
+                                                                                        : 0;
+    if (reason == 0)
+        return shared;
+    g_systemCalls.close(shared);
+    errno = reason;
+    return -1;
 }
 
 std::string SelfPath(int descriptor) {

@@ -1,6 +1,7 @@
 #include "frame/File.h"
 
 #include "frame/posix/DescriptorPath.h"
+#include "frame/posix/FoundPath.h"
 #include "frame/posix/OpenFileTable.h"
 #include "frame/posix/SystemCalls.h"
 
@@ -20,32 +21,6 @@ int AccessMode(UINT openFlags) {
     return (openFlags & CFile::modeWrite) ? O_WRONLY : O_RDONLY;
 }
 
-// Fails the open: closes what was opened and reports why.
-BOOL Refuse(int descriptor, int reason, const char* fileName, UINT openFlags,
-            CFileException* error) {
-    if (descriptor >= 0)
-        g_systemCalls.close(descriptor);
-    if (error) {
-        const auto operation =
-            AccessMode(openFlags) == O_WRONLY ? CFileException::writing : CFileException::reading;
-        *error = CFileException(operation, fileName, Reason(reason));
-    }
-    return FALSE;
-}
-
-// A descriptor the program already holds, duplicated, if it was opened for this kind of access.
-int Duplicate(int named, UINT openFlags) {
-    const int status = ::fcntl(named, F_GETFL);
-    if (status < 0)
-        return -1;
-    const int access = status & O_ACCMODE;
-    if (access != O_RDWR && access != AccessMode(openFlags)) {
-        errno = EBADF;
-        return -1;
-    }
-    return ::fcntl(named, F_DUPFD_CLOEXEC, 0);
-}
-
 // What may be read by path: a regular file, or a folder so that it is refused as one. A FIFO
 // without a writer would read as an empty file and a device like /dev/zero never ends; streams
 // reach the program as named descriptors instead.
@@ -53,24 +28,75 @@ bool IsReadableByPath(const struct stat& status) {
     return S_ISREG(status.st_mode) || S_ISDIR(status.st_mode);
 }
 
-// Opens by path without blocking (a pipe without a writer would hang here otherwise), then lets
-// reads and writes block as usual. Truncation waits until the file is known not to be held. A
-// file that may not be read by path is not even opened: opening a FIFO wakes its writer, and
-// opening a device may act on it.
-int OpenPath(const char* fileName, UINT openFlags) {
-    struct stat status;
-    if (AccessMode(openFlags) == O_RDONLY && ::stat(fileName, &status) == 0 &&
-        !IsReadableByPath(status)) {
-        errno = EINVAL;
-        return -1;
-    }
-    int flags = AccessMode(openFlags) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+bool SameFile(const struct stat& one, const struct stat& other) {
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+// Why the file found may not be opened by path this way; 0 if it may. A file that may not be
+// read by path is not even opened: opening a FIFO wakes its writer, and opening a device may act
+// on it.
+int Refusal(const FoundPath& found, UINT openFlags) {
+    if (found.file < 0)
+        return (openFlags & CFile::modeCreate) ? 0 : ENOENT;
+    if (AccessMode(openFlags) == O_RDONLY)
+        return IsReadableByPath(found.status) ? 0 : EINVAL;
+    return MayOpenForWriting(found.status, found.folderStatus) ? 0 : EACCES;
+}
+
+// Opens the file found, in its folder, without blocking (a pipe without a writer would hang here
+// otherwise), then lets reads and writes block as usual.
+int OpenFound(const FoundPath& found, UINT openFlags) {
+    int flags = AccessMode(openFlags) | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
     if (openFlags & CFile::modeCreate)
         flags |= O_CREAT;
-    const int descriptor = g_systemCalls.openat(AT_FDCWD, fileName, flags, 0666);
+    const int descriptor =
+        g_systemCalls.openat(found.folder.descriptor, found.name.c_str(), flags, 0666);
     if (const int status = descriptor >= 0 ? ::fcntl(descriptor, F_GETFL) : -1; status >= 0)
         ::fcntl(descriptor, F_SETFL, status & ~O_NONBLOCK);
     return descriptor;
+}
+
+// Why the file opened as `descriptor` may not be kept; 0 if it may, and then a regular file is
+// held in the open-file table. It must be the file found, and not a folder. Truncation waits
+// until the file is known not to be held elsewhere in the program.
+int Keep(int descriptor, const FoundPath& found, UINT openFlags) {
+    struct stat status;
+    if (g_systemCalls.fstat(descriptor, &status) != 0)
+        return errno;
+    if (found.file >= 0 && !SameFile(status, found.status))
+        return EAGAIN; // swapped since it was found
+    if (S_ISDIR(status.st_mode))
+        return EISDIR;
+    // Only a regular file has content to guard; a terminal may well be both input and output.
+    if (!S_ISREG(status.st_mode))
+        return 0;
+    if (!OpenFileTable::Add(descriptor, status))
+        return EBUSY;
+    if ((openFlags & CFile::modeCreate) && g_systemCalls.ftruncate(descriptor, 0) != 0) {
+        const int reason = errno;
+        OpenFileTable::Remove(descriptor);
+        return reason;
+    }
+    return 0;
+}
+
+// Opens the file that the path names, or shares the program's own descriptor that it leads to.
+int OpenPath(const char* fileName, UINT openFlags) {
+    FoundPath found;
+    int reason = found.Find(fileName);
+    if (reason == 0 && found.descriptor >= 0)
+        return ShareDescriptor(found.descriptor, AccessMode(openFlags));
+    if (reason == 0)
+        reason = Refusal(found, openFlags);
+    const int descriptor = reason == 0 ? OpenFound(found, openFlags) : -1;
+    if (reason == 0)
+        reason = descriptor < 0 ? errno : Keep(descriptor, found, openFlags);
+    if (reason == 0)
+        return descriptor;
+    if (descriptor >= 0)
+        g_systemCalls.close(descriptor);
+    errno = reason;
+    return -1;
 }
 
 } // namespace
@@ -78,27 +104,15 @@ int OpenPath(const char* fileName, UINT openFlags) {
 BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
     Close();
     const int named = DescriptorNamedBy(fileName);
-    const int descriptor = named >= 0 ? Duplicate(named, openFlags) : OpenPath(fileName, openFlags);
-    if (descriptor < 0)
-        return Refuse(-1, errno, fileName, openFlags, error);
-
-    struct stat status;
-    if (g_systemCalls.fstat(descriptor, &status) != 0)
-        return Refuse(descriptor, errno, fileName, openFlags, error);
-    if (S_ISDIR(status.st_mode))
-        return Refuse(descriptor, EISDIR, fileName, openFlags, error);
-    if (named < 0 && AccessMode(openFlags) == O_RDONLY && !IsReadableByPath(status))
-        return Refuse(descriptor, EINVAL, fileName, openFlags, error); // swapped since the stat
-    // Only a regular file has content to guard; a terminal may well be both input and output.
-    if (S_ISREG(status.st_mode)) {
-        if (!OpenFileTable::Add(descriptor, status))
-            return Refuse(descriptor, EBUSY, fileName, openFlags, error);
-        // A named stream is written where it stands, never cut short.
-        if (named < 0 && (openFlags & modeCreate) && g_systemCalls.ftruncate(descriptor, 0) != 0) {
-            const int reason = errno;
-            OpenFileTable::Remove(descriptor);
-            return Refuse(descriptor, reason, fileName, openFlags, error);
+    const int descriptor =
+        named >= 0 ? ShareDescriptor(named, AccessMode(openFlags)) : OpenPath(fileName, openFlags);
+    if (descriptor < 0) {
+        if (error) {
+            const auto operation = AccessMode(openFlags) == O_WRONLY ? CFileException::writing
+                                                                     : CFileException::reading;
+            *error = CFileException(operation, fileName, Reason(errno));
         }
+        return FALSE;
     }
     m_hFile = descriptor;
     m_strFileName = fileName;

@@ -71,9 +71,10 @@ bool SharesBlocks(const OpenFolder& folder) {
 
 // Whether a new file put in the place of the destination found would lose something that it
 // has: its other hard links, or the place itself, in a folder that we may not change, or in a
-// sticky folder where only the owner of a file or of the folder may rename over it.
+// sticky folder where only the owner of a file or of the folder may rename over it, or a name
+// that no rename may take (frame/posix/Destination.h).
 bool MustWriteInPlace(const Destination& found) {
-    if (found.status.st_nlink > 1)
+    if (found.status.st_nlink > 1 || KeepsItsName(found))
         return true;
     if (g_systemCalls.faccessat(AT_FDCWD, SelfPath(found.folder.descriptor).c_str(), W_OK | X_OK,
                                 AT_EACCESS) != 0)
@@ -146,8 +147,9 @@ BOOL CSaveFile::Open(const char* destination, CFileException* error) {
     Destination found;
     int reason = found.Find(destination);
     if (reason == 0)
-        reason = found.file >= 0 && !S_ISREG(found.status.st_mode) ? OpenStream(found)
-                                                                   : OpenOutput(found);
+        reason = found.descriptor >= 0 || (found.file >= 0 && !S_ISREG(found.status.st_mode))
+                     ? OpenStream(found)
+                     : OpenOutput(found);
     if (reason == 0)
         return TRUE;
     Discard();
@@ -156,8 +158,13 @@ BOOL CSaveFile::Open(const char* destination, CFileException* error) {
     return FALSE;
 }
 
-// A pipe or a device: written straight through, opened without blocking.
+// A pipe or a device, or one of the program's own descriptors however the path led to it: written
+// straight through, opened without blocking or shared.
 int CSaveFile::OpenStream(const Destination& found) {
+    if (found.descriptor >= 0) {
+        m_hFile = ShareDescriptor(found.descriptor, O_WRONLY);
+        return IsOpen() ? 0 : errno;
+    }
     const int stream = Reopen(found.file, O_WRONLY | O_NONBLOCK | O_NOCTTY);
     if (stream < 0)
         return errno;

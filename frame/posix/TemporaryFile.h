@@ -10,7 +10,9 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-// A folder held open (O_PATH), as found, and the path that the kernel gives it.
+// A folder held open (O_PATH), as found, and a path that reaches it: for a destination's folder
+// the one through /proc of its descriptor, which stays true however long the folder's own path
+// is or whatever is renamed meanwhile; for the temporary folder, its path from TMPDIR.
 struct OpenFolder {
     int descriptor = -1;
     std::string path;
