@@ -83,8 +83,8 @@ void CWinApp::OnHelp() {
     ::MessageBoxA(owner ? owner->m_hWnd : nullptr, helpText, m_strAppName, MB_ICONINFORMATION);
 }
 
-// The arguments are the C runtime's split of WinMain's command line, which takes a quoted path
-// (as Explorer passes it) as one argument.
+// The arguments are the system's split of the wide command line, which takes a quoted path (as
+// Explorer passes it) as one argument, each in the code page or refused (WinMain).
 int AfxWinMain(int argc, char* argv[]) {
     CWinApp* app = AfxGetApp();
     if (!app)

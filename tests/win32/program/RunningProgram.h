@@ -13,6 +13,8 @@ public:
     // Starts `executable`, with `arguments` on its command line after the name, and waits for
     // its window "Keyboard Macro to Text Converter".
     explicit RunningProgram(const std::string& executable, const std::string& arguments = "");
+    // The same with wide arguments, as Explorer passes a name outside the code page.
+    RunningProgram(const std::string& executable, const std::wstring& arguments);
     // A program that is still running is ended.
     ~RunningProgram();
     RunningProgram(const RunningProgram&) = delete;
