@@ -4,13 +4,14 @@
 
 #include "frame/Dialog.h"
 #include "frame/win32/Module.h"
+#include "frame/windows/CodePageName.h"
 #include "res/HelpText.h"
 
 #include <windows.h>
 
 #include <commctrl.h>
 
-#include <cstring>
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -40,6 +41,9 @@ CString SectionKey(const CString& registryKey, const CString& appName, const cha
 }
 } // namespace
 
+// The values are read and written as the registry holds them, wide, and reach the program
+// through the code-page rule: the 8-bit calls would hand over a look-alike of a path stored
+// under another code page ("é.txt" read as "e.txt" under 1251), which names another file.
 CString CWinApp::GetProfileStringA(const char* section, const char* entry,
                                    const char* defaultValue) {
     HKEY key;
@@ -47,18 +51,20 @@ CString CWinApp::GetProfileStringA(const char* section, const char* entry,
         RegOpenKeyExA(HKEY_CURRENT_USER, SectionKey(m_strRegistryKey, m_strAppName, section), 0,
                       KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
         return defaultValue;
+    const std::wstring name = WideName(entry);
     DWORD type = 0;
     DWORD size = 0;
-    LONG status = RegQueryValueExA(key, entry, nullptr, &type, nullptr, &size);
-    std::string value(size, '\0');
+    LONG status = RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size);
+    std::wstring value(size / sizeof(wchar_t) + 1, L'\0');
     if (status == ERROR_SUCCESS && type == REG_SZ)
-        status = RegQueryValueExA(key, entry, nullptr, &type, reinterpret_cast<BYTE*>(value.data()),
-                                  &size);
+        status = RegQueryValueExW(key, name.c_str(), nullptr, &type,
+                                  reinterpret_cast<BYTE*>(value.data()), &size);
     RegCloseKey(key);
     if (status != ERROR_SUCCESS || type != REG_SZ)
         return defaultValue;
     // The stored size counts the terminating NUL, when the writer stored one.
-    return CString(value.data(), static_cast<int>(strnlen(value.data(), size)));
+    value.resize(wcsnlen(value.data(), size / sizeof(wchar_t)));
+    return CodePageName(value.c_str());
 }
 
 BOOL CWinApp::WriteProfileStringA(const char* section, const char* entry, const char* value) {
@@ -68,8 +74,10 @@ BOOL CWinApp::WriteProfileStringA(const char* section, const char* entry, const 
                         nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &key,
                         nullptr) != ERROR_SUCCESS)
         return FALSE;
-    const LONG status = RegSetValueExA(key, entry, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
-                                       static_cast<DWORD>(std::strlen(value) + 1));
+    const std::wstring wide = WideName(value);
+    const LONG status = RegSetValueExW(key, WideName(entry).c_str(), 0, REG_SZ,
+                                       reinterpret_cast<const BYTE*>(wide.c_str()),
+                                       static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(key);
     return status == ERROR_SUCCESS;
 }
