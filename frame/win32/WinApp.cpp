@@ -17,16 +17,17 @@
 namespace {
 
 // The executable's file name without folder and extension: a copy of the program under another
-// name is another application, with settings of its own.
+// name is another application, with settings of its own. Split wide, where a separator is a
+// character of its own, and then given the code-page rule.
 CString ExecutableName() {
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-    std::string name(path, length < sizeof path ? length : 0);
-    name.erase(0, name.find_last_of("\\/") + 1);
-    const size_t extension = name.find_last_of('.');
-    if (extension != std::string::npos && extension > 0)
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring name(path, length < MAX_PATH ? length : 0);
+    name.erase(0, name.find_last_of(L"\\/") + 1);
+    const size_t extension = name.find_last_of(L'.');
+    if (extension != std::wstring::npos && extension > 0)
         name.erase(extension);
-    return name.c_str();
+    return CodePageName(name.c_str());
 }
 
 // HKEY_CURRENT_USER\Software\<registry key>\<application>\<section>

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 using namespace std::string_literals;
@@ -29,6 +31,7 @@ protected:
 };
 
 using ConverterProgramUnderCodePage1251 = CodePageTest<1251>;
+using ConverterProgramUnderCodePage932 = CodePageTest<932>;
 
 void StoreSetting(const wchar_t* entry, const std::wstring& value) {
     RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\ZylTools\\Vantrel\\File", entry, REG_SZ,
@@ -60,5 +63,16 @@ TEST_F(ConverterProgramUnderCodePage1251, RememberedPathsOutsideItAreShownRefuse
     RunningProgram held(BuiltFile(VANTREL_EXE));
     // (Not through std::filesystem, which reads 8-bit names in another code page.)
     EXPECT_EQ(held.Text(IDC_SOURCE), m_folder.Path().string() + "\\\xe6.mac");
+}
+
+// The Destination that a file on the command line suggests is its name with the other format's
+// extension, found a character at a time: "ソ.mac" (83 5C ...) gives "ソ.txt", not "ソ.mac.txt".
+TEST_F(ConverterProgramUnderCodePage932, TheSuggestedDestinationOfADoubleByteName) {
+    const std::wstring opened = m_folder.Path().wstring() + L"\\\u30bd.mac";
+    std::ofstream(std::filesystem::path(opened), std::ios::binary) << "Zyl-KeyMacro\0\0\0\0"s;
+    RunningProgram program(BuiltFile(VANTREL_EXE), L"\"" + opened + L"\"");
+    const std::string folder = m_folder.Path().string() + "\\";
+    EXPECT_EQ(program.Text(IDC_SOURCE), folder + "\x83\x5c.mac");
+    EXPECT_EQ(program.Text(IDC_DESTINATION), folder + "\x83\x5c.txt");
 }
 } // namespace
