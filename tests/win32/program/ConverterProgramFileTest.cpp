@@ -99,3 +99,27 @@ TEST_F(ConverterProgramFileTest, AFileDroppedOnAFieldPutsItsPathThere) {
     EXPECT_EQ(program.Text(IDC_DESTINATION), dropped + ".txt");
     EXPECT_TRUE(IsWindowVisible(program.Dialog()));
 }
+
+// Of several files the first is taken, as on Linux; a drop that holds none, or whose handle
+// cannot be locked (as Wine's virtual desktop has delivered one), changes nothing and leaves
+// the program running.
+TEST_F(ConverterProgramFileTest, ADropOfSeveralFilesGivesTheFirstAndADropOfNoneNothing) {
+    RunningProgram program(BuiltFile(VANTREL_EXE));
+    program.SetText(IDC_DESTINATION, "typed");
+    const std::string first = m_folder / "first.mac";
+    program.DropFile(IDC_SOURCE, first + "\n" + (m_folder / "second.mac"));
+    EXPECT_EQ(program.Text(IDC_SOURCE), first);
+    program.DropFile(IDC_DESTINATION, "");
+    EXPECT_EQ(program.Text(IDC_DESTINATION), "typed");
+    // Posted, as the system's own drops are, so that nothing between catches a fault; the
+    // About box asked for after it shows only if the program went on.
+    const WPARAM unlockable = 0x10; // in the page that no process maps
+    PostMessageA(program.Dialog(), WM_DROPFILES, unlockable, 0);
+    PostMessageA(program.Dialog(), WM_SYSCOMMAND, IDM_ABOUT, 0);
+    const HWND about = program.WaitForDialog("About Vantrel");
+    ASSERT_NE(about, nullptr);
+    PostMessageA(about, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(program.WaitUntilGone(about));
+    EXPECT_EQ(program.Text(IDC_SOURCE), first);
+    EXPECT_EQ(program.Text(IDC_DESTINATION), "typed");
+}

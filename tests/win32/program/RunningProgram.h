@@ -43,7 +43,7 @@ public:
     // for a separator, otherwise the command in hexadecimal and the text.
     std::string WindowMenu() const;
     // Drops the file `path` on the middle of control `id`, as the shell does, and waits until
-    // the dialog has taken it.
+    // the dialog has taken it; `path` may name several files, one a line, or none.
     void DropFile(int id, const std::wstring& path) const;
     // The same for a path in the code page.
     void DropFile(int id, const std::string& path) const;
