@@ -2,6 +2,7 @@
 
 #include "convert/MacroFormats.h"
 #include "frame/File.h"
+#include "frame/NameCharacters.h"
 
 #include <algorithm>
 #include <cctype>
@@ -20,10 +21,17 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 // From the last dot of the path's last name to its end; empty when the name has no dot but
-// at its start, as a hidden file's name has. Both separators count, as on Windows.
+// at its start, as a hidden file's name has. Both separators count, as on Windows. Read a
+// character at a time, so that the second byte of a double-byte one is no separator.
 std::string_view Extension(std::string_view path) {
-    const std::size_t nameStart = path.find_last_of("/\\") + 1; // npos + 1 is 0
-    const std::size_t dot = path.rfind('.');
+    std::size_t nameStart = 0;
+    std::size_t dot = std::string_view::npos;
+    for (std::size_t at = 0; at < path.size(); at = NextCharacter(path, at)) {
+        if (path[at] == '/' || path[at] == '\\')
+            nameStart = at + 1;
+        else if (path[at] == '.')
+            dot = at;
+    }
     if (dot == std::string_view::npos || dot <= nameStart)
         return {};
     return path.substr(dot);

@@ -2,8 +2,10 @@
 
 #include "frame/ByteCount.h"
 #include "frame/FrameResources.h"
+#include "frame/NameCharacters.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace {
 // Often enough for the bar to move smoothly, seldom enough to cost nothing.
@@ -16,12 +18,14 @@ constexpr const char* pathSeparators = "/\\:";
 constexpr const char* pathSeparators = "/";
 #endif
 
+// A character at a time: the second byte of a double-byte one may look like a separator.
 const char* FileNameOf(const char* path) {
-    const char* name = path;
-    for (const char* at = path; *at; ++at)
-        if (std::strchr(pathSeparators, *at))
+    const std::string_view whole(path);
+    std::size_t name = 0;
+    for (std::size_t at = 0; at < whole.size(); at = NextCharacter(whole, at))
+        if (std::strchr(pathSeparators, whole[at]))
             name = at + 1;
-    return name;
+    return path + name;
 }
 
 CString AmountText(const TaskProgress& progress) {

@@ -3,12 +3,9 @@
 // message meant for standard error would land in the user's file.
 #pragma once
 
-#ifdef _WIN32
-// A Windows program's files never take the place of its standard handles.
-inline void OpenStandardDescriptors() {}
-#else
 // Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, so that reading or writing
 // it fails as before; the first thing a program does. A program that cannot even do that ends at
-// once, with exit status 1, before it opens anything of the user's.
+// once, with exit status 1, before it opens anything of the user's. On Windows a program's files
+// never take the place of its standard handles, but under Wine its own may: there, a standard
+// output or error that stands for a closed one is replaced by NUL, which cannot be written.
 void OpenStandardDescriptors();
-#endif

@@ -41,6 +41,13 @@ declare -A packages=(
     [orca]="orca speech-dispatcher xvfb dbus-daemon at-spi2-core xdotool"
     # the command line's own clients: git running the textconv driver, bash completing
     [cli]="git bash-completion"
+    # the system locales under which Wine gives a program another code page (Cyrillic 1251,
+    # Japanese 932), generated below
+    [locales]="locales"
+)
+# need -> the locales it generates (locale-gen), once its packages are in
+declare -A generated_locales=(
+    [locales]="ru_RU.UTF-8 ja_JP.UTF-8"
 )
 # need -> the foreign architecture its packages come from
 declare -A architectures=(
@@ -60,10 +67,30 @@ for need in "$@"; do
             missing+=("$package")
     done
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+
+# The locales that `locale -a` lacks, named there in lower case without the dash.
+generate_locales() {
+    local need name wanted=()
+    for need in "$@"; do
+        for name in ${generated_locales[$need]:-}; do
+            locale -a | grep -qix "${name/UTF-8/utf8}" || wanted+=("$name")
+        done
+    done
+    [ ${#wanted[@]} -eq 0 ] && return 0
+    echo "Generating the locales ${wanted[*]}" >&2
+    for name in "${wanted[@]}"; do
+        grep -qx "$name UTF-8" /etc/locale.gen ||
+            echo "$name UTF-8" | "${as_root[@]}" tee -a /etc/locale.gen >/dev/null
+    done
+    "${as_root[@]}" locale-gen >&2
+}
+
+if [ ${#missing[@]} -eq 0 ]; then
+    generate_locales "$@"
+    exit 0
+fi
 for architecture in "${new_architectures[@]}"; do
     "${as_root[@]}" dpkg --add-architecture "$architecture"
 done
@@ -73,3 +100,4 @@ echo "Installing ${missing[*]}" >&2
 # unattended run.
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
     apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+generate_locales "$@"

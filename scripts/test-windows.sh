@@ -4,7 +4,7 @@
 # the build folder and on a virtual X display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/require.sh mingw wine fat
+scripts/require.sh mingw wine fat locales
 build_dir=$(realpath -m "${VANTREL_WIN32_BUILD_DIR:-build-win32}")
 
 cmake -S . -B "$build_dir" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-i686.cmake" \

@@ -18,9 +18,8 @@ BOOL IsEdit(HWND control) {
     char className[8];
     return GetClassNameA(control, className, sizeof className) && lstrcmpiA(className, "Edit") == 0;
 }
-} // namespace
 
-void PutDroppedFile(HWND dialog, HDROP drop) {
+void PutFirstFile(HWND dialog, HDROP drop) {
     POINT point;
     DragQueryPoint(drop, &point);
     const HWND control =
@@ -31,5 +30,14 @@ void PutDroppedFile(HWND dialog, HDROP drop) {
         if (DragQueryFileW(drop, 0, path.data(), length + 1) == length)
             SetWindowTextA(control, CodePageName(path.data()));
     }
+}
+} // namespace
+
+// What the drop holds is asked first: its point is read from the same memory, and a drop whose
+// handle cannot be locked (as Wine's virtual desktop has delivered one) holds no files, where
+// asking for its point reads through a null pointer.
+void PutDroppedFile(HWND dialog, HDROP drop) {
+    if (DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) > 0)
+        PutFirstFile(dialog, drop);
     DragFinish(drop);
 }

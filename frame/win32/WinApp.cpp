@@ -4,27 +4,29 @@
 
 #include "frame/Dialog.h"
 #include "frame/win32/Module.h"
+#include "frame/windows/CodePageName.h"
 
 #include <windows.h>
 
 #include <commctrl.h>
 
-#include <cstring>
+#include <cwchar>
 #include <string>
 
 namespace {
 
 // The executable's file name without folder and extension: a copy of the program under another
-// name is another application, with settings of its own.
+// name is another application, with settings of its own. Split wide, where a separator is a
+// character of its own, and then given the code-page rule.
 CString ExecutableName() {
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-    std::string name(path, length < sizeof path ? length : 0);
-    name.erase(0, name.find_last_of("\\/") + 1);
-    const size_t extension = name.find_last_of('.');
-    if (extension != std::string::npos && extension > 0)
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring name(path, length < MAX_PATH ? length : 0);
+    name.erase(0, name.find_last_of(L"\\/") + 1);
+    const size_t extension = name.find_last_of(L'.');
+    if (extension != std::wstring::npos && extension > 0)
         name.erase(extension);
-    return name.c_str();
+    return CodePageName(name.c_str());
 }
 
 // HKEY_CURRENT_USER\Software\<registry key>\<application>\<section>
@@ -39,6 +41,9 @@ CString SectionKey(const CString& registryKey, const CString& appName, const cha
 }
 } // namespace
 
+// The values are read and written as the registry holds them, wide, and reach the program
+// through the code-page rule: the 8-bit calls would hand over a look-alike of a path stored
+// under another code page ("é.txt" read as "e.txt" under 1251), which names another file.
 CString CWinApp::GetProfileStringA(const char* section, const char* entry,
                                    const char* defaultValue) {
     HKEY key;
@@ -46,18 +51,20 @@ CString CWinApp::GetProfileStringA(const char* section, const char* entry,
         RegOpenKeyExA(HKEY_CURRENT_USER, SectionKey(m_strRegistryKey, m_strAppName, section), 0,
                       KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
         return defaultValue;
+    const std::wstring name = WideName(entry);
     DWORD type = 0;
     DWORD size = 0;
-    LONG status = RegQueryValueExA(key, entry, nullptr, &type, nullptr, &size);
-    std::string value(size, '\0');
+    LONG status = RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size);
+    std::wstring value(size / sizeof(wchar_t) + 1, L'\0');
     if (status == ERROR_SUCCESS && type == REG_SZ)
-        status = RegQueryValueExA(key, entry, nullptr, &type, reinterpret_cast<BYTE*>(value.data()),
-                                  &size);
+        status = RegQueryValueExW(key, name.c_str(), nullptr, &type,
+                                  reinterpret_cast<BYTE*>(value.data()), &size);
     RegCloseKey(key);
     if (status != ERROR_SUCCESS || type != REG_SZ)
         return defaultValue;
     // The stored size counts the terminating NUL, when the writer stored one.
-    return CString(value.data(), static_cast<int>(strnlen(value.data(), size)));
+    value.resize(wcsnlen(value.data(), size / sizeof(wchar_t)));
+    return CodePageName(value.c_str());
 }
 
 BOOL CWinApp::WriteProfileStringA(const char* section, const char* entry, const char* value) {
@@ -67,8 +74,10 @@ BOOL CWinApp::WriteProfileStringA(const char* section, const char* entry, const 
                         nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &key,
                         nullptr) != ERROR_SUCCESS)
         return FALSE;
-    const LONG status = RegSetValueExA(key, entry, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
-                                       static_cast<DWORD>(std::strlen(value) + 1));
+    const std::wstring wide = WideName(value);
+    const LONG status = RegSetValueExW(key, WideName(entry).c_str(), 0, REG_SZ,
+                                       reinterpret_cast<const BYTE*>(wide.c_str()),
+                                       static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(key);
     return status == ERROR_SUCCESS;
 }
@@ -82,8 +91,8 @@ void CWinApp::OnHelp() {
     ::MessageBoxA(owner ? owner->m_hWnd : nullptr, m_strHelpText, m_strAppName, MB_ICONINFORMATION);
 }
 
-// The arguments are the C runtime's split of WinMain's command line, which takes a quoted path
-// (as Explorer passes it) as one argument.
+// The arguments are the system's split of the wide command line, which takes a quoted path (as
+// Explorer passes it) as one argument, each in the code page or refused (WinMain).
 int AfxWinMain(int argc, char* argv[]) {
     CWinApp* app = AfxGetApp();
     if (!app)

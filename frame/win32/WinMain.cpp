@@ -1,10 +1,16 @@
 // The entry of a Windows program with a graphical interface.
 #include "frame/WinApp.h"
+#include "frame/windows/CodePageName.h"
 
 #include <windows.h>
 
 #include <cstdlib>
 
+// The C runtime's arguments are the 8-bit command line with look-alikes put in for what the
+// code page lacks; the program takes the wide one, as Explorer and the file association hand it.
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    return AfxWinMain(__argc, __argv);
+    int argc = __argc;
+    char** argv = __argv;
+    const CCodePageArguments codePageArguments(argc, argv);
+    return AfxWinMain(argc, argv);
 }

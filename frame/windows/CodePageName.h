@@ -19,7 +19,7 @@ CString CodePageName(const wchar_t* wide);
 std::wstring WideName(const char* name);
 
 // The program's command line, taken from the system's wide one, each argument through
-// CodePageName; in place of the 8-bit one the C runtime gives main.
+// CodePageName; in place of the 8-bit one the C runtime gives main and WinMain.
 class CCodePageArguments {
 public:
     CCodePageArguments(int& argc, char**& argv);

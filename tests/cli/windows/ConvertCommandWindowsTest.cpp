@@ -1,82 +1,16 @@
 // vantrel-convert.exe started as a command prompt starts it: /? for help, '-' reaching the
 // standard handles themselves, and Unix names of streams that are only paths here.
-#include "frame/windows/CodePageName.h"
-#include "tests/support/ConverterPathWindows.h"
+#include "ConverterRun.h"
+
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <windows.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
 namespace {
-
-struct Outcome {
-    DWORD exitCode;
-    std::string output;
-    std::string errors;
-};
-
-std::string ReadToEnd(HANDLE pipe) {
-    std::string bytes;
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0)
-        bytes.append(buffer, got);
-    return bytes;
-}
-
-// Runs the tool with `input` waiting on its standard input and reads its two outputs back; when
-// `readerGone`, its standard output is a pipe whose reading end is already closed.
-Outcome RunConverter(const std::vector<std::string>& arguments, const std::string& input = "",
-                     bool readerGone = false) {
-    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-    HANDLE inputRead, inputWrite, outputRead, outputWrite, errorsRead, errorsWrite;
-    EXPECT_TRUE(CreatePipe(&inputRead, &inputWrite, &inherited, 65536));
-    EXPECT_TRUE(CreatePipe(&outputRead, &outputWrite, &inherited, 65536));
-    EXPECT_TRUE(CreatePipe(&errorsRead, &errorsWrite, &inherited, 65536));
-    for (HANDLE ours : {inputWrite, outputRead, errorsRead})
-        SetHandleInformation(ours, HANDLE_FLAG_INHERIT, 0);
-    DWORD written = 0;
-    EXPECT_TRUE(WriteFile(inputWrite, input.data(), DWORD(input.size()), &written, nullptr));
-    CloseHandle(inputWrite);
-    if (readerGone)
-        CloseHandle(outputRead);
-
-    // The command line as the system hands it over, wide: the arguments are UTF-8 here.
-    std::string commandLine = "vantrel-convert";
-    for (const std::string& argument : arguments)
-        commandLine += " \"" + argument + "\"";
-    std::wstring wideCommandLine(commandLine.size() + 1, L'\0');
-    wideCommandLine.resize(MultiByteToWideChar(CP_UTF8, 0, commandLine.data(),
-                                               int(commandLine.size()), wideCommandLine.data(),
-                                               int(wideCommandLine.size())));
-    const std::string program = ConverterPath();
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = inputRead;
-    startup.hStdOutput = outputWrite;
-    startup.hStdError = errorsWrite;
-    PROCESS_INFORMATION process{};
-    EXPECT_TRUE(CreateProcessW(WideName(program.c_str()).c_str(), wideCommandLine.data(), nullptr,
-                               nullptr, TRUE, 0, nullptr, nullptr,
-                               reinterpret_cast<STARTUPINFOW*>(&startup), &process));
-    for (HANDLE theirs : {inputRead, outputWrite, errorsWrite})
-        CloseHandle(theirs);
-
-    Outcome outcome{1000, readerGone ? "" : ReadToEnd(outputRead), ReadToEnd(errorsRead)};
-    EXPECT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
-    GetExitCodeProcess(process.hProcess, &outcome.exitCode);
-    for (HANDLE handle : {process.hProcess, process.hThread, errorsRead})
-        CloseHandle(handle);
-    if (!readerGone)
-        CloseHandle(outputRead);
-    return outcome;
-}
 
 const std::string usageLine =
     "Usage: vantrel-convert [--help] [--version] [--quiet] SOURCE [DESTINATION]\r\n";

@@ -17,6 +17,8 @@ TEST(CodePageName, ANameOutsideTheCodePageBecomesOneNoFileHas) {
         {L"\u03a9mega.txt", "?mega.txt"},                      // not "Omega.txt"
         {L"dir\uff0f..\uff0fvictim.txt", "dir?..?victim.txt"}, // not "dir/../victim.txt"
         {L"dir\uff3c..\uff3cvictim.txt", "dir?..?victim.txt"}, // nor with backslashes
+        {L"b\xd800.txt", "b?.txt"},                            // a lone surrogate
+        {L"\U0001f600.txt", "?.txt"},                          // one '?' a character
         // A stand-in would complete the long-form prefix and name C:\x itself.
         {L"\\\\\u03a9\\C:\\x", "?\\\\?\\C:\\x"},
         {L"\\\u03a9\u03a9\\C:\\x", "?\\??\\C:\\x"},

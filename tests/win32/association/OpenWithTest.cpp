@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -60,8 +62,17 @@ TEST(OpenWith, TheRegisteredCommandOpensTheFileAsSourceWithItsConvertedNameAsDes
     TempFolder folder;
     const std::string file = folder / "recorded macro.mac";
     WriteBytes(file, "Zyl-KeyMacro\0\0\0\0"s);
+    std::wstring wideArguments(arguments.begin(), arguments.end()); // ASCII: only quotes and %1
     arguments.replace(placeholder, 2, file);
     RunningProgram opened(program, arguments);
     EXPECT_EQ(opened.Text(IDC_SOURCE), file);
     EXPECT_EQ(opened.Text(IDC_DESTINATION), folder / "recorded macro.txt");
+
+    // A name outside the code page is shown refused, never as the look-alike "Abc.mac".
+    const std::wstring outside = folder.Path().wstring() + L"\\\u0100bc.mac";
+    std::ofstream(std::filesystem::path(outside), std::ios::binary) << "Zyl-KeyMacro\0\0\0\0"s;
+    wideArguments.replace(placeholder, 2, outside);
+    RunningProgram refused(program, wideArguments);
+    EXPECT_EQ(refused.Text(IDC_SOURCE), folder / "?bc.mac");
+    EXPECT_EQ(refused.Text(IDC_DESTINATION), folder / "?bc.txt");
 }

@@ -1,12 +1,14 @@
 // A function of the probe library: drops a file on the converter dialog from inside the
 // program, as the shell does, because a drop's memory must belong to the process that receives
-// it. The request is "X Y PATH": the point in the dialog's client area, then the file's path in
-// UTF-8, which goes into the drop as wide text, as the shell gives it.
+// it. The request is "X Y PATHS": the point in the dialog's client area, then the files' paths
+// in UTF-8, one a line (none for a drop that holds nothing), which go into the drop as wide
+// text, as the shell gives them.
 #include "ConverterWindow.h"
 
 #include <shlobj.h>
 
 #include <cstdio>
+#include <cwchar>
 
 extern "C" __declspec(dllexport) DWORD WINAPI DropFileOnDialog(void* request);
 
@@ -28,7 +30,10 @@ DWORD WINAPI DropFileOnDialog(void* request) {
     files->pt = point;
     files->fNC = FALSE;
     files->fWide = TRUE;
-    MultiByteToWideChar(CP_UTF8, 0, path, -1, reinterpret_cast<wchar_t*>(files + 1), length + 1);
+    auto* paths = reinterpret_cast<wchar_t*>(files + 1);
+    MultiByteToWideChar(CP_UTF8, 0, path, -1, paths, length + 1);
+    for (wchar_t* end = paths; (end = wcschr(end, L'\n'));)
+        *end = L'\0';
     GlobalUnlock(drop);
     SendMessageA(dialog, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
     return 1;

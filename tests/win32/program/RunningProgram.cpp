@@ -6,16 +6,27 @@
 namespace {
 constexpr const char* converterCaption = "Keyboard Macro to Text Converter";
 constexpr UINT waitMilliseconds = 20000;
+
+std::wstring Widened(const std::string& text) {
+    std::wstring wide(MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
+    wide.pop_back(); // the terminator
+    return wide;
+}
 } // namespace
 
-RunningProgram::RunningProgram(const std::string& executable, const std::string& arguments) {
-    STARTUPINFOA startup = {};
+RunningProgram::RunningProgram(const std::string& executable, const std::string& arguments)
+    : RunningProgram(executable, Widened(arguments)) {}
+
+RunningProgram::RunningProgram(const std::string& executable, const std::wstring& arguments) {
+    STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
-    std::string commandLine = "\"" + executable + "\"";
+    const std::wstring wideExecutable = Widened(executable);
+    std::wstring commandLine = L"\"" + wideExecutable + L"\"";
     if (!arguments.empty())
-        commandLine += " " + arguments;
-    if (!CreateProcessA(executable.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &m_process))
+        commandLine += L" " + arguments;
+    if (!CreateProcessW(wideExecutable.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                        nullptr, nullptr, &startup, &m_process))
         throw std::runtime_error("cannot start " + executable);
     WaitFor([&] { return (m_hDialog = FindDialog(converterCaption)) != nullptr; });
     if (!m_hDialog)
@@ -150,10 +161,7 @@ void RunningProgram::DropFile(int id, const std::wstring& path) const {
 }
 
 void RunningProgram::DropFile(int id, const std::string& path) const {
-    std::wstring wide(MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
-    wide.pop_back(); // the terminator
-    DropFile(id, wide);
+    DropFile(id, Widened(path));
 }
 
 BOOL RunningProgram::GateReads(const std::string& gate) const {

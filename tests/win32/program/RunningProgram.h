@@ -13,6 +13,8 @@ public:
     // Starts `executable`, with `arguments` on its command line after the name, and waits for
     // its window "Keyboard Macro to Text Converter".
     explicit RunningProgram(const std::string& executable, const std::string& arguments = "");
+    // The same with wide arguments, as Explorer passes a name outside the code page.
+    RunningProgram(const std::string& executable, const std::wstring& arguments);
     // A program that is still running is ended.
     ~RunningProgram();
     RunningProgram(const RunningProgram&) = delete;
@@ -41,7 +43,7 @@ public:
     // for a separator, otherwise the command in hexadecimal and the text.
     std::string WindowMenu() const;
     // Drops the file `path` on the middle of control `id`, as the shell does, and waits until
-    // the dialog has taken it.
+    // the dialog has taken it; `path` may name several files, one a line, or none.
     void DropFile(int id, const std::wstring& path) const;
     // The same for a path in the code page.
     void DropFile(int id, const std::string& path) const;
