@@ -31,9 +31,10 @@
 // a new file) the output is completed in the temporary folder (beside the destination where the
 // file system shares blocks between files) and Commit writes it over the destination
 // (frame/posix/WriteOver.h), its old bytes kept meanwhile and put back on a failure, with those
-// signals held back until it is done. Only a SIGKILL or a power loss inside that copy can leave
-// a mixed file (or a device error, where the user may not read the old bytes to keep them). Errors
-// of a temporary folder other than the destination's own name it.
+// signals held back from its first change until it is done (one that comes while its old bytes
+// are kept ends the program, the destination as it was). Only a SIGKILL or a power loss inside
+// that copy can leave a mixed file (or a device error, where the user may not read the old bytes
+// to keep them). Errors of a temporary folder other than the destination's own name it.
 //
 // On Windows Open holds the destination against other writers, and against anyone who would keep
 // it from being replaced, so a file that another program holds is refused before any work, and

@@ -298,14 +298,15 @@ void CSaveFile::Commit() {
         throw CFileException(CFileException::writing, m_strFileName, reason);
 }
 
-// Writes the output over the destination, the signals held back meanwhile, and gives it what
-// the write cleared. The reason of a failure, saying what the destination holds; empty if none.
+// Writes the output over the destination and gives it what the write cleared, the signals held
+// back from its first change to the end. The reason of a failure, saying what the destination
+// holds; empty if none.
 CString CSaveFile::CommitInPlace() {
     const Place& place = *m_pPlace;
     const int target = static_cast<int>(m_hTarget);
     SignalCleanup::Hold hold;
     const WriteOverResult result =
-        WriteOver(target, place.readable, static_cast<int>(m_hFile), place.staging);
+        WriteOver(target, place.readable, static_cast<int>(m_hFile), place.staging, hold);
     if (result.reason != 0)
         return result.keeping && place.stagedInTemporaryFolder
                    ? TemporaryFolderReason(std::strerror(result.reason))
