@@ -25,7 +25,11 @@
 // unnamed files, the temporary file is named, with an unpredictable hidden name). SIGINT,
 // SIGTERM, SIGHUP and SIGXFSZ remove a named temporary file, from whatever thread they arrive,
 // and then end the program as they would have. The rights that a write clears (set-user and
-// set-group bits, capabilities) are given just before the rename, after the last write.
+// set-group bits, capabilities) are given just before the rename, after the last write, and
+// read again to see that they took. Those that this user could not give back (a set-group bit
+// for a group the owner is not in, another user's set-user bit, capabilities without the power
+// to set them) are known at Open: the first write, or Commit, raises the reason, saying what
+// would be lost, before any byte of the destination changes.
 // Where a replacement would still lose something (the destination has other hard links, its
 // folder may not be written, or its owner, access list, attributes or flags may not be given to
 // a new file) the output is completed in the temporary folder (beside the destination where the

@@ -182,6 +182,23 @@ TEST(SaveFileWithoutModes, ReplacesWhereTheModeMatchesElseWritesInPlace) {
     }
 }
 
+// The kernel drops a set-group bit that the caller may not set without a word: the mode is read
+// again after it is set, and one that did not take fails the save, the destination as it was.
+TEST(SaveFileModes, ModeThatDidNotTakeFailsTheSave) {
+    SavedSystemCalls saved;
+    g_systemCalls.fchmod = [](int descriptor, mode_t mode) {
+        return ::fchmod(descriptor, mode & ~S_ISGID);
+    };
+    TempFolder folder;
+    const std::string path = folder / "out";
+    WriteBytes(path, "old");
+    ASSERT_EQ(::chmod(path.c_str(), 02775), 0);
+    EXPECT_EQ(SaveReason(path, "new"), std::strerror(EPERM));
+    EXPECT_EQ(ReadBytes(path), "old");
+    EXPECT_EQ(Status(path).st_mode & 07777, 02775u);
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"out"});
+}
+
 // Another program that holds a lock on the destination keeps the save out before any work, and
 // a save written in place keeps out a second one.
 TEST(SaveFileLock, DestinationLockedByAnotherWriterIsRefused) {
