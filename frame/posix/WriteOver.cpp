@@ -24,7 +24,10 @@ off_t SizeOf(int file) {
 struct Target {
     int file;
     SignalCleanup::Hold* hold; // the destination's; none for the copy of its old bytes
-    bool changed = false;      // whether a failure came after the file had begun to change
+    // Whether a failure came after the file had begun to change: set just before the first
+    // call that may have changed it, never earlier, so that a failure of the copy before it
+    // does not send a destination that is as it was to be put back.
+    bool changed = false;
 
     // Before a call that may change the file.
     void Changing() {
@@ -100,6 +103,7 @@ int CopyBytes(int from, Target& to, off_t start, off_t end) {
         if (got <= 0)
             return got < 0 ? errno : 0;
         to.Changing();
+        to.changed = true; // a write that fails may have written part
         for (ssize_t done = 0; done < got;) {
             const ssize_t put =
                 g_systemCalls.write(to.file, buffer.data() + done, static_cast<size_t>(got - done));
@@ -120,9 +124,8 @@ bool Clone(int from, Target& to, off_t size) {
         return to.changed = true;
     if (errno != EINVAL || SizeOf(to.file) <= size)
         return false;
-    to.changed = true;
-    return g_systemCalls.ftruncate(to.file, size) == 0 &&
-           g_systemCalls.ioctl(to.file, FICLONE, from) == 0;
+    to.changed = g_systemCalls.ftruncate(to.file, size) == 0;
+    return to.changed && g_systemCalls.ioctl(to.file, FICLONE, from) == 0;
 }
 
 // Makes `to` hold what `from` holds, from the start and to its length: by cloning its blocks
@@ -140,10 +143,10 @@ int CopyContent(int from, Target& to) {
         // Where no room could be reserved, the part beyond the old end goes first: a full disk
         // is found there, the old bytes unchanged, and overwriting them takes no fresh blocks.
         if (const int reason = CopyBytes(from, to, reservedEnd, size)) {
-            to.changed = g_systemCalls.ftruncate(to.file, reservedEnd) != 0;
+            if (to.changed)
+                to.changed = g_systemCalls.ftruncate(to.file, reservedEnd) != 0;
             return reason;
         }
-        to.changed = true;
         if (const int reason = CopyBytes(from, to, 0, reservedEnd))
             return reason;
     }

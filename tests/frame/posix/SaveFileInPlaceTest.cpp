@@ -68,7 +68,8 @@ protected:
 // The save's writes: the output to the temporary file, the old bytes kept, then the copy over
 // the destination. A fault in that copy or in the cut after it puts the old bytes back; a sync
 // that fails after all of it reports that the new content is there, and a fault that keeps the
-// old bytes from coming back says so.
+// old bytes from coming back says so. A temporary folder whose reads fail (the one read that
+// keeps the old bytes is the destination's) stops the copy before the destination changes.
 TEST_F(SaveFileInPlace, FailureIsReportedAsWhatTheDestinationHolds) {
     const std::string output(100, 'x');
     const std::string ioError = std::strerror(EIO);
@@ -80,6 +81,8 @@ TEST_F(SaveFileInPlace, FailureIsReportedAsWhatTheDestinationHolds) {
          ioError + "; it holds the new content, which may not have reached the disk", output},
         {"every write from the copy on", [] { FailAfter<&SystemCalls::write>(2, EIO); },
          ioError + "; it could not be put back as it was", ""},
+        {"every read in the temporary folder", [] { FailAfter<&SystemCalls::read>(1, EIO); },
+         ioError, old},
     };
     for (const Fault& fault : faults) {
         WriteBytes(m_path, old);
