@@ -140,8 +140,8 @@ void CFile::CheckUnchanged(bool atEnd) const {
         throw CFileException(CFileException::reading, m_strFileName, Reason(errno));
     if (position <= m_nOpenedSize && !atEnd)
         return;
-    struct stat status;
     if (position == m_nOpenedSize) {
+        struct stat status;
         if (g_systemCalls.fstat(descriptor, &status) != 0)
             throw CFileException(CFileException::reading, m_strFileName, Reason(errno));
         if (status.st_size == m_nOpenedSize && ChangeTime(status) == m_nOpenedChange)
