@@ -5,6 +5,10 @@
 //   Seek   moves the position; it raises CFileException when the file cannot seek (a pipe).
 //   GetLength  the file's size in bytes; 0 for a stream that has none (a pipe, a terminal).
 // Read and Seek raise CFileException on any other error. An open file closes on destruction.
+// On POSIX, where nothing keeps another program from writing a file that this one reads, Read
+// also raises it for a regular file that shrinks, grows or is replaced while it is read ("the
+// source changed while it was being read"): its end must be where it was when it was opened, at
+// the same size and change time.
 //
 // A path opened for reading must name a regular file: a FIFO or a device is refused, since one
 // may never end or, without a writer, look empty. A stream to read is handed over by a name
@@ -53,4 +57,12 @@ protected:
     // The system's handle: a descriptor on POSIX, a HANDLE on Windows.
     std::intptr_t m_hFile = hFileNull;
     CString m_strFileName;
+
+#ifndef _WIN32
+private:
+    void CheckUnchanged(bool atEnd) const;
+
+    LONGLONG m_nOpenedSize = -1;  // a regular file's size when opened; -1 for a stream
+    LONGLONG m_nOpenedChange = 0; // and its change time then, in nanoseconds
+#endif
 };

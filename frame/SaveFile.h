@@ -25,15 +25,20 @@
 // unnamed files, the temporary file is named, with an unpredictable hidden name). SIGINT,
 // SIGTERM, SIGHUP and SIGXFSZ remove a named temporary file, from whatever thread they arrive,
 // and then end the program as they would have. The rights that a write clears (set-user and
-// set-group bits, capabilities) are given just before the rename, after the last write.
+// set-group bits, capabilities) are given just before the rename, after the last write, and
+// read again to see that they took. Those that this user could not give back (a set-group bit
+// for a group the owner is not in, another user's set-user bit, capabilities without the power
+// to set them) are known at Open: the first write, or Commit, raises the reason, saying what
+// would be lost, before any byte of the destination changes.
 // Where a replacement would still lose something (the destination has other hard links, its
 // folder may not be written, or its owner, access list, attributes or flags may not be given to
 // a new file) the output is completed in the temporary folder (beside the destination where the
 // file system shares blocks between files) and Commit writes it over the destination
 // (frame/posix/WriteOver.h), its old bytes kept meanwhile and put back on a failure, with those
-// signals held back until it is done. Only a SIGKILL or a power loss inside that copy can leave
-// a mixed file (or a device error, where the user may not read the old bytes to keep them). Errors
-// of a temporary folder other than the destination's own name it.
+// signals held back from its first change until it is done (one that comes while its old bytes
+// are kept ends the program, the destination as it was). Only a SIGKILL or a power loss inside
+// that copy can leave a mixed file (or a device error, where the user may not read the old bytes
+// to keep them). Errors of a temporary folder other than the destination's own name it.
 //
 // On Windows Open holds the destination against other writers, and against anyone who would keep
 // it from being replaced, so a file that another program holds is refused before any work, and

@@ -17,6 +17,10 @@ CString Reason(int error) {
     return CString(std::strerror(error));
 }
 
+LONGLONG ChangeTime(const struct stat& status) {
+    return static_cast<LONGLONG>(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
+}
+
 int AccessMode(UINT openFlags) {
     return (openFlags & CFile::modeWrite) ? O_WRONLY : O_RDONLY;
 }
@@ -116,6 +120,8 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
     }
     m_hFile = descriptor;
     m_strFileName = fileName;
+    m_nOpenedSize = S_ISREG(status.st_mode) ? status.st_size : -1;
+    m_nOpenedChange = ChangeTime(status);
     return TRUE;
 }
 
@@ -133,7 +139,30 @@ UINT CFile::Read(void* buffer, UINT count) {
             throw CFileException(CFileException::reading, m_strFileName, Reason(errno));
         done += static_cast<UINT>(got);
     }
+    if (m_nOpenedSize >= 0)
+        CheckUnchanged(done < count);
     return done;
+}
+
+// A read past the size the file had when opened finds it grown; an end reached elsewhere, or
+// at another size or change time, finds it cut, rewritten or replaced: what was read is then no
+// one version of it.
+void CFile::CheckUnchanged(bool atEnd) const {
+    const int descriptor = static_cast<int>(m_hFile);
+    const off_t position = g_systemCalls.lseek(descriptor, 0, SEEK_CUR);
+    if (position < 0)
+        throw CFileException(CFileException::reading, m_strFileName, Reason(errno));
+    if (position <= m_nOpenedSize && !atEnd)
+        return;
+    if (position == m_nOpenedSize) {
+        struct stat status;
+        if (g_systemCalls.fstat(descriptor, &status) != 0)
+            throw CFileException(CFileException::reading, m_strFileName, Reason(errno));
+        if (status.st_size == m_nOpenedSize && ChangeTime(status) == m_nOpenedChange)
+            return;
+    }
+    throw CFileException(CFileException::reading, m_strFileName,
+                         "the source changed while it was being read");
 }
 
 void CFile::Write(const void* buffer, UINT count) {
@@ -173,4 +202,5 @@ void CFile::Close() {
     OpenFileTable::Remove(static_cast<int>(m_hFile));
     g_systemCalls.close(static_cast<int>(m_hFile));
     m_hFile = hFileNull;
+    m_nOpenedSize = -1;
 }

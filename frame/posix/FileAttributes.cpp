@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <linux/capability.h>
 #include <linux/fs.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -93,14 +96,51 @@ bool CopyInodeFlags(int from, int to) {
            Flags(to, present) && present == flags;
 }
 
-// Sets the permission bits where they differ: some file systems cannot set them at all.
+// Sets the permission bits where they differ: some file systems cannot set them at all. The
+// kernel drops a set-group bit that the caller may not set without a word: the bits are read
+// again to see that they took.
 int SetMode(int file, mode_t mode) {
     struct stat status;
     if (g_systemCalls.fstat(file, &status) != 0)
         return errno;
     if ((status.st_mode & 07777) == mode)
         return 0;
-    return g_systemCalls.fchmod(file, mode) == 0 ? 0 : errno;
+    if (g_systemCalls.fchmod(file, mode) != 0 || g_systemCalls.fstat(file, &status) != 0)
+        return errno;
+    return (status.st_mode & 07777) == mode ? 0 : EPERM;
+}
+
+// Whether this process has `capability` in its effective set.
+bool HasCapability(int capability) {
+    __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct sets[_LINUX_CAPABILITY_U32S_3] = {};
+    return ::syscall(SYS_capget, &header, sets) == 0 &&
+           (sets[capability / 32].effective & (1u << (capability % 32))) != 0;
+}
+
+// Whether this process is in `group`, as the kernel asks before it lets a set-group bit be set.
+bool InGroup(gid_t group) {
+    if (::getegid() == group)
+        return true;
+    std::vector<gid_t> groups(static_cast<size_t>(std::max(::getgroups(0, nullptr), 0)));
+    return ::getgroups(static_cast<int>(groups.size()), groups.data()) >= 0 &&
+           std::find(groups.begin(), groups.end(), group) != groups.end();
+}
+
+// The set-user and set-group bits that a write clears and that this process may not set again.
+// A writer without CAP_FSETID loses both, the set-group bit where the group may run the file or
+// the writer is not in it; only the owner (or CAP_FOWNER) sets them again, and the set-group
+// bit only as a member of the file's group.
+mode_t BitsLost(const struct stat& status) {
+    if (HasCapability(CAP_FSETID))
+        return 0;
+    const bool member = InGroup(status.st_gid);
+    mode_t cleared = status.st_mode & S_ISUID;
+    if ((status.st_mode & S_ISGID) && ((status.st_mode & S_IXGRP) || !member))
+        cleared |= S_ISGID;
+    if (status.st_uid != ::geteuid() && !HasCapability(CAP_FOWNER))
+        return cleared;
+    return member ? 0 : cleared & S_ISGID;
 }
 
 } // namespace
@@ -110,6 +150,18 @@ ClearedRights RightsClearedByWrites(int file, const struct stat& status) {
     rights.mode = status.st_mode & 07777;
     rights.hasCapability = Value(file, capabilityName, rights.capability);
     return rights;
+}
+
+std::string RightsLostByWrites(const struct stat& status, const ClearedRights& rights) {
+    const mode_t bits = BitsLost(status);
+    std::string lost = bits == (S_ISUID | S_ISGID) ? "its set-user and set-group bits"
+                       : bits == S_ISUID           ? "its set-user bit"
+                       : bits == S_ISGID           ? "its set-group bit"
+                                                   : "";
+    // Every write clears the capabilities; only CAP_SETFCAP gives them back.
+    if (rights.hasCapability && !HasCapability(CAP_SETFCAP))
+        lost += lost.empty() ? "its capabilities" : " and capabilities";
+    return lost.empty() ? lost : lost + " would be lost";
 }
 
 bool CopyAttributes(int from, const struct stat& status, int to) {

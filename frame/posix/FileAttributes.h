@@ -22,6 +22,12 @@ struct ClearedRights {
 
 ClearedRights RightsClearedByWrites(int file, const struct stat& status);
 
+// What of the cleared `rights` of the file whose status is `status` this process could not give
+// back after its writes (a set-group bit for a group it is not in, another user's set-user bit,
+// capabilities without the power to set them), known before the first byte changes: for
+// example "its set-group bit would be lost"; empty when it could give them all.
+std::string RightsLostByWrites(const struct stat& status, const ClearedRights& rights);
+
 // Gives the file open as `to` the attributes of the file open as `from`, whose status is
 // `status`, but for the cleared rights, and takes away those it has and `from` has not (an
 // access list inherited from its folder). False when one of them could not be read or set

@@ -116,7 +116,7 @@ struct CSaveFile::Place {
     bool inPlace = false;
     bool stagedInTemporaryFolder = false;
     bool readable = true;    // the destination's old bytes, to be kept while it is written over
-    CString stagingError;    // why the temporary folder takes no file, raised at the first write
+    CString refusal;         // why the save cannot be made, raised at the first write
     ClearedRights rights;    // the destination's, given after the last write
     int file = -1;           // the destination (O_PATH), -1 for a new file
     struct stat status = {}; // the file opened, which its name must still be at the end
@@ -206,6 +206,10 @@ int CSaveFile::OpenOutput(Destination& found) {
         return IsOpen() ? 0 : errno;
     }
     place.rights = RightsClearedByWrites(static_cast<int>(m_hTarget), found.status);
+    // Rights that would be lost are known before any byte changes, and refused then.
+    place.refusal = RightsLostByWrites(found.status, place.rights).c_str();
+    if (!place.refusal.IsEmpty())
+        return 0;
     if (!inPlace) {
         // Private until it carries the destination's own rights.
         m_hFile = CreateTemporary(place.folder, place.name, 0600, m_strTempPath);
@@ -246,7 +250,7 @@ void CSaveFile::OpenInPlace() {
     if (place.staging.descriptor >= 0)
         m_hFile = CreateTemporary(place.staging, place.name, 0600, m_strTempPath);
     if (!IsOpen())
-        place.stagingError = TemporaryFolderReason(std::strerror(errno));
+        place.refusal = TemporaryFolderReason(std::strerror(errno));
 }
 
 CString CSaveFile::TemporaryFolderReason(const CString& reason) const {
@@ -257,8 +261,8 @@ CString CSaveFile::TemporaryFolderReason(const CString& reason) const {
 }
 
 void CSaveFile::Write(const void* buffer, UINT count) {
-    if (m_pPlace && !m_pPlace->stagingError.IsEmpty())
-        throw CFileException(CFileException::writing, m_strFileName, m_pPlace->stagingError);
+    if (m_pPlace && !m_pPlace->refusal.IsEmpty())
+        throw CFileException(CFileException::writing, m_strFileName, m_pPlace->refusal);
     try {
         CFile::Write(buffer, count);
     } catch (const CFileException& error) {
@@ -297,22 +301,23 @@ void CSaveFile::Commit() {
         return;
     }
     const Place& place = *m_pPlace;
-    const CString reason = !place.stagingError.IsEmpty() ? place.stagingError
-                           : place.inPlace               ? CommitInPlace()
-                                                         : CommitReplacement();
+    const CString reason = !place.refusal.IsEmpty() ? place.refusal
+                           : place.inPlace          ? CommitInPlace()
+                                                    : CommitReplacement();
     Discard();
     if (!reason.IsEmpty())
         throw CFileException(CFileException::writing, m_strFileName, reason);
 }
 
-// Writes the output over the destination, the signals held back meanwhile, and gives it what
-// the write cleared. The reason of a failure, saying what the destination holds; empty if none.
+// Writes the output over the destination and gives it what the write cleared, the signals held
+// back from its first change to the end. The reason of a failure, saying what the destination
+// holds; empty if none.
 CString CSaveFile::CommitInPlace() {
     const Place& place = *m_pPlace;
     const int target = static_cast<int>(m_hTarget);
     SignalCleanup::Hold hold;
     const WriteOverResult result =
-        WriteOver(target, place.readable, static_cast<int>(m_hFile), place.staging);
+        WriteOver(target, place.readable, static_cast<int>(m_hFile), place.staging, hold);
     if (result.reason != 0)
         return result.keeping && place.stagedInTemporaryFolder
                    ? TemporaryFolderReason(std::strerror(result.reason))

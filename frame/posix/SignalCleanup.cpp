@@ -119,15 +119,20 @@ void Forget(const char* path) {
     std::replace(std::begin(g_paths), std::end(g_paths), path, static_cast<const char*>(nullptr));
 }
 
-Hold::Hold() {
+void Hold::Begin() {
+    if (m_bHolding)
+        return;
     Lock lock;
     ++g_nHolds;
+    m_bHolding = true;
 }
 
 // A signal that came meanwhile ends the program once the last hold ends, the lock still taken so
 // that no file is named after the clean-up: it is blocked here until the unblocking below lets
 // it in.
 Hold::~Hold() {
+    if (!m_bHolding)
+        return;
     Lock lock;
     if (--g_nHolds != 0 || g_nPending == 0)
         return;

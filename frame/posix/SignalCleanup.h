@@ -1,6 +1,6 @@
 // What the signals that end a program (SIGINT, SIGTERM, SIGHUP, SIGXFSZ) must not leave behind:
 // the named temporary files of the save files are removed before the program ends as the signal
-// ends it, and a destination being written in place is finished first.
+// ends it, and a destination being written in place is finished once it has begun to change.
 //
 // The handler may run on any thread, while another thread is registering a name. The state it
 // reads changes only under a lock that the changing thread takes with these signals blocked in
@@ -37,14 +37,21 @@ private:
 bool Remember(const char* path);
 void Forget(const char* path);
 
-// Holds the signals back while the destination is written in place: one that arrives meanwhile
-// ends the program when the hold ends, after the named temporary files are gone.
+// Holds the signals back while the destination written in place is changing, from Begin, just
+// before its first change, to the end of the hold: one that arrives meanwhile ends the program
+// when the hold ends, after the named temporary files are gone. One before Begin ends it at
+// once, the destination as it was.
 class Hold {
 public:
-    Hold();
+    Hold() = default;
     ~Hold();
     Hold(const Hold&) = delete;
     Hold& operator=(const Hold&) = delete;
+
+    void Begin(); // again once begun: nothing more
+
+private:
+    bool m_bHolding = false;
 };
 
 } // namespace SignalCleanup

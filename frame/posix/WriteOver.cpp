@@ -1,5 +1,6 @@
 #include "frame/posix/WriteOver.h"
 
+#include "frame/posix/SignalCleanup.h"
 #include "frame/posix/SystemCalls.h"
 
 #include <algorithm>
@@ -17,6 +18,23 @@ off_t SizeOf(int file) {
     struct stat status;
     return g_systemCalls.fstat(file, &status) == 0 ? status.st_size : -1;
 }
+
+// The file a copy goes to. The destination begins the hold of the signals just before its first
+// change, so that one that comes earlier ends the program with the destination as it was.
+struct Target {
+    int file;
+    SignalCleanup::Hold* hold; // the destination's; none for the copy of its old bytes
+    // Whether a failure came after the file had begun to change: set just before the first
+    // call that may have changed it, never earlier, so that a failure of the copy before it
+    // does not send a destination that is as it was to be put back.
+    bool changed = false;
+
+    // Before a call that may change the file.
+    void Changing() {
+        if (hold)
+            hold->Begin();
+    }
+};
 
 // The calls that a file system without the feature refuses this way.
 bool Unsupported(int error) {
@@ -39,7 +57,8 @@ int CheckRoom(int file, off_t size) {
 // without growing the file gets the part beyond its end, and its old length back if that fails.
 // Where nothing can be reserved, `reservedEnd` becomes the file's length: room beyond it is
 // only found by writing there.
-int Reserve(int file, off_t size, off_t& reservedEnd) {
+int Reserve(Target& to, off_t size, off_t& reservedEnd) {
+    const int file = to.file;
     reservedEnd = size;
     if (size == 0)
         return 0;
@@ -54,6 +73,7 @@ int Reserve(int file, off_t size, off_t& reservedEnd) {
         return errno;
     if (size <= length)
         return CheckRoom(file, size);
+    to.Changing();
     if (g_systemCalls.fallocate(file, 0, length, size - length) == 0)
         return 0;
     // The reservation's failure is the one to report, whether or not the length comes back.
@@ -67,12 +87,12 @@ int Reserve(int file, off_t size, off_t& reservedEnd) {
 }
 
 // Copies the bytes from `start` to `end` of `from` to the same place in `to`.
-int CopyBytes(int from, int to, off_t start, off_t end) {
+int CopyBytes(int from, Target& to, off_t start, off_t end) {
     if (start >= end)
         return 0;
     std::vector<char> buffer(size_t{1} << 20);
     if (g_systemCalls.lseek(from, start, SEEK_SET) != start ||
-        g_systemCalls.lseek(to, start, SEEK_SET) != start)
+        g_systemCalls.lseek(to.file, start, SEEK_SET) != start)
         return errno;
     for (off_t at = start; at < end;) {
         const auto wanted =
@@ -82,9 +102,11 @@ int CopyBytes(int from, int to, off_t start, off_t end) {
             continue;
         if (got <= 0)
             return got < 0 ? errno : 0;
+        to.Changing();
+        to.changed = true; // a write that fails may have written part
         for (ssize_t done = 0; done < got;) {
             const ssize_t put =
-                g_systemCalls.write(to, buffer.data() + done, static_cast<size_t>(got - done));
+                g_systemCalls.write(to.file, buffer.data() + done, static_cast<size_t>(got - done));
             if (put < 0 && errno != EINTR)
                 return errno;
             done += put > 0 ? put : 0;
@@ -96,23 +118,23 @@ int CopyBytes(int from, int to, off_t start, off_t end) {
 
 // Gives `to` the blocks of `from`, of `size` bytes. A last block that is not whole may only go
 // to the end of a file: a longer `to` is cut first, its old bytes being kept elsewhere.
-bool Clone(int from, int to, off_t size, bool& changed) {
-    if (g_systemCalls.ioctl(to, FICLONE, from) == 0)
-        return changed = true;
-    if (errno != EINVAL || SizeOf(to) <= size)
+bool Clone(int from, Target& to, off_t size) {
+    to.Changing();
+    if (g_systemCalls.ioctl(to.file, FICLONE, from) == 0)
+        return to.changed = true;
+    if (errno != EINVAL || SizeOf(to.file) <= size)
         return false;
-    changed = true;
-    return g_systemCalls.ftruncate(to, size) == 0 && g_systemCalls.ioctl(to, FICLONE, from) == 0;
+    to.changed = g_systemCalls.ftruncate(to.file, size) == 0;
+    return to.changed && g_systemCalls.ioctl(to.file, FICLONE, from) == 0;
 }
 
 // Makes `to` hold what `from` holds, from the start and to its length: by cloning its blocks
 // where the file system shares blocks between files, else by copying into reserved room.
-// `changed` tells whether a failure came after `to` had begun to change.
-int CopyContent(int from, int to, bool& changed) {
+int CopyContent(int from, Target& to) {
     const off_t size = SizeOf(from);
     if (size < 0)
         return errno;
-    if (!Clone(from, to, size, changed)) {
+    if (!Clone(from, to, size)) {
         if (!Unsupported(errno) && errno != EBADF)
             return errno;
         off_t reservedEnd = size;
@@ -121,14 +143,15 @@ int CopyContent(int from, int to, bool& changed) {
         // Where no room could be reserved, the part beyond the old end goes first: a full disk
         // is found there, the old bytes unchanged, and overwriting them takes no fresh blocks.
         if (const int reason = CopyBytes(from, to, reservedEnd, size)) {
-            changed = g_systemCalls.ftruncate(to, reservedEnd) != 0;
+            if (to.changed)
+                to.changed = g_systemCalls.ftruncate(to.file, reservedEnd) != 0;
             return reason;
         }
-        changed = true;
         if (const int reason = CopyBytes(from, to, 0, reservedEnd))
             return reason;
     }
-    return g_systemCalls.ftruncate(to, size) == 0 ? 0 : errno;
+    to.Changing();
+    return g_systemCalls.ftruncate(to.file, size) == 0 ? 0 : errno;
 }
 
 // A file beside the content to keep the destination's old bytes; -1 with errno set.
@@ -136,8 +159,8 @@ int Keep(int destination, const OpenFolder& folder, CString& namedPath) {
     const int kept = CreateTemporary(folder, "kept", 0600, namedPath);
     if (kept < 0)
         return -1;
-    bool changed = false;
-    if (const int reason = CopyContent(destination, kept, changed)) {
+    Target copy{kept, nullptr};
+    if (const int reason = CopyContent(destination, copy)) {
         g_systemCalls.close(kept);
         RemoveTemporary(namedPath);
         errno = reason;
@@ -148,17 +171,17 @@ int Keep(int destination, const OpenFolder& folder, CString& namedPath) {
 
 } // namespace
 
-WriteOverResult WriteOver(int destination, bool readable, int content, const OpenFolder& folder) {
+WriteOverResult WriteOver(int destination, bool readable, int content, const OpenFolder& folder,
+                          SignalCleanup::Hold& hold) {
     WriteOverResult result;
     CString keptPath;
     const int kept = readable ? Keep(destination, folder, keptPath) : -1;
     if (readable && kept < 0)
         return {errno, WriteOverResult::oldBytes, true};
-    bool changed = false, restoring = false;
-    result.reason = CopyContent(content, destination, changed);
-    if (result.reason != 0 && changed &&
-        (kept < 0 || CopyContent(kept, destination, restoring) != 0 ||
-         g_systemCalls.fsync(destination) != 0))
+    Target target{destination, &hold}, restoring{destination, &hold};
+    result.reason = CopyContent(content, target);
+    if (result.reason != 0 && target.changed &&
+        (kept < 0 || CopyContent(kept, restoring) != 0 || g_systemCalls.fsync(destination) != 0))
         result.holding = WriteOverResult::mixedBytes;
     else if (result.reason == 0 && g_systemCalls.fsync(destination) != 0)
         result = {errno, WriteOverResult::newBytes, false};

@@ -19,6 +19,10 @@
 
 #include "frame/posix/TemporaryFile.h"
 
+namespace SignalCleanup {
+class Hold;
+}
+
 // What became of the destination.
 struct WriteOverResult {
     enum Holding { oldBytes, newBytes, mixedBytes };
@@ -31,5 +35,7 @@ struct WriteOverResult {
 // can be read (`readable`, else it is open only for writing). With the new bytes in place, a
 // sync that fails leaves it holding them. A destination whose old bytes cannot be kept still
 // has its room reserved first, so a full disk changes nothing there either; only a failure
-// inside the copy leaves it mixed.
-WriteOverResult WriteOver(int destination, bool readable, int content, const OpenFolder& folder);
+// inside the copy leaves it mixed. `hold` begins just before the destination's first change,
+// so that a signal while its old bytes are kept ends the program with the destination as it was.
+WriteOverResult WriteOver(int destination, bool readable, int content, const OpenFolder& folder,
+                          SignalCleanup::Hold& hold);

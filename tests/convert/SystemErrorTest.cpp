@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <utility>
 
 namespace {
 
@@ -72,6 +74,69 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"Sync", FailingSync, 0, EIO, false},
                       FailureCase{"Rename", FailingRename, 0, EXDEV, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Another program that changes the source once the conversion has read its first block: the
+// change, made on the source's path, and the read that makes it.
+std::string g_source;
+void (*g_change)(const std::string& path) = nullptr;
+
+ssize_t ReadThenChange(int descriptor, void* buffer, size_t count) {
+    const ssize_t got = ::read(descriptor, buffer, count);
+    if (g_change)
+        std::exchange(g_change, nullptr)(g_source);
+    return got;
+}
+
+void Append(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::app) << bytes;
+}
+
+// A source cut short, grown, rewritten at its size or replaced under its name while it is read
+// is no one version of a file: the conversion fails as a read error, the destination as it was.
+TEST_F(ConversionTest, SourceThatChangesWhileReadIsAReadError) {
+    struct Change {
+        const char* name;
+        void (*change)(const std::string& path);
+    };
+    const Change changes[] = {
+        {"cut short", [](const std::string& path) { std::filesystem::resize_file(path, 100); }},
+        {"grown", [](const std::string& path) { Append(path, "P 1 2\r\n"); }},
+        {"rewritten at its size",
+         [](const std::string& path) {
+             std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+             file.seekp(-7, std::ios::end);
+             file << "T 1234\n";
+         }},
+        {"replaced",
+         [](const std::string& path) {
+             WriteBytes(path + ".new", "P 1 2\r\n");
+             std::filesystem::rename(path + ".new", path);
+         }},
+    };
+    const std::string text = Repeated("P 5 7\r\nT 250\r\n", 300000);
+    const std::string binary = MacroFile(std::vector<std::uint32_t>(1000000, 0x800000FA));
+    for (const Change& change : changes) {
+        for (const auto& [input, output] :
+             {std::pair{"a.txt", "a.mac"}, std::pair{"a.mac", "a.txt"}}) {
+            WriteFile("a.txt", text);
+            WriteFile("a.mac", binary);
+            const std::string old = ReadFile(output);
+            ConversionOutcome outcome;
+            {
+                const SavedSystemCalls saved;
+                g_source = PathOf(input);
+                g_change = change.change;
+                g_systemCalls.read = ReadThenChange;
+                outcome = Convert(PathOf(input), PathOf(output));
+            }
+            EXPECT_EQ(outcome, FileFailure(ConversionOutcome::Result::ReadError, PathOf(input),
+                                           "the source changed while it was being read"))
+                << change.name << ", " << input;
+            EXPECT_TRUE(FileHolds(PathOf(output), old)) << change.name << ", " << input;
+            EXPECT_EQ(FolderContent().size(), 2u) << change.name << ", " << input;
+        }
+    }
+}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // Rights that the kernel takes from a file when it is written: the set-user and set-group bits
 // (for a writer who may not keep them) and file capabilities (for every writer). A user's own
-// mode 6755 file and root's file with a capability keep them, replaced or written in place.
+// mode 6755 file and root's file with a capability keep them, replaced or written in place;
+// rights that the converting user could not set again are found before the first byte changes.
 #include "tests/support/ChildProcess.h"
 #include "tests/support/OtherUserConverter.h"
 #include "tests/support/TempFolder.h"
@@ -14,6 +15,7 @@
 namespace {
 
 constexpr uid_t nobody = 65534;
+constexpr gid_t daemonGroup = 1; // a group that nobody is not in
 const std::string binary("Zyl-KeyMacro\0\0\0\0\x07\x00\x05\x01", 20);
 
 // The file's capabilities as the kernel stores them; empty when it has none.
@@ -72,6 +74,55 @@ TEST_P(PrivilegedRightsTest, RootsFileKeepsItsCapabilities) {
     EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
     EXPECT_EQ(ReadBytes(m_destination), binary);
     EXPECT_EQ(Capability(m_destination), capability);
+}
+
+// A set-group bit for a group its owner is not in (which the kernel drops without a word),
+// another user's set-user bit, capabilities that the owner may not set: the conversion is
+// refused before the first byte changes, saying what would be lost, and the destination keeps
+// its bytes and its rights.
+TEST_P(PrivilegedRightsTest, RightsTheUserCannotSetAgainAreRefusedBeforeAnyChange) {
+    struct Case {
+        const char* name;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        bool capability; // given one with setcap
+        std::string lost;
+    };
+    const Case cases[] = {
+        {"owner not in the group", nobody, daemonGroup, 02775, false, "its set-group bit"},
+        {"another user's set-user file", 0, 0, 04777, false, "its set-user bit"},
+        {"both bits of another user's", 0, 0, 06777, false, "its set-user and set-group bits"},
+        {"capabilities", nobody, nobody, 0755, true, "its capabilities"}, // last: may skip
+    };
+    ASSERT_EQ(::chown(m_folder.Path().c_str(), nobody, nobody), 0);
+    LinkTheDestination();
+    const OtherUserConverter converter(nobody);
+    if (const std::string why = converter.WhyUnreachable(m_source); !why.empty())
+        GTEST_SKIP() << why;
+    for (const Case& rights : cases) {
+        WriteBytes(m_destination, "old");
+        ASSERT_EQ(::chown(m_destination.c_str(), rights.owner, rights.group), 0);
+        ASSERT_EQ(::chmod(m_destination.c_str(), rights.mode), 0);
+        if (rights.capability &&
+            std::system(("setcap cap_net_raw+ep '" + m_destination + "' 2>/dev/null").c_str()) != 0)
+            GTEST_SKIP() << "setcap is not installed, or the file system keeps no capabilities";
+        const std::string capability = Capability(m_destination);
+        const std::set<std::string> names = m_folder.Names();
+        const ChildProcess::Outcome outcome = converter.Run({m_source, m_destination});
+        EXPECT_EQ(outcome.exitCode, 1) << rights.name;
+        EXPECT_EQ(outcome.errors, "Error: Couldn't write File " + m_destination + ": " +
+                                      rights.lost + " would be lost !\n")
+            << rights.name;
+        EXPECT_EQ(ReadBytes(m_destination), "old") << rights.name;
+        struct stat status;
+        ASSERT_EQ(::stat(m_destination.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, rights.mode) << rights.name;
+        EXPECT_EQ(status.st_uid, rights.owner) << rights.name;
+        EXPECT_EQ(status.st_gid, rights.group) << rights.name;
+        EXPECT_EQ(Capability(m_destination), capability) << rights.name;
+        EXPECT_EQ(m_folder.Names(), names) << rights.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ReplacedOrInPlace, PrivilegedRightsTest, ::testing::Bool(),

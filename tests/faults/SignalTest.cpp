@@ -11,7 +11,10 @@
 
 #include <csignal>
 #include <gtest/gtest.h>
+#include <linux/magic.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
 #include <tuple>
 
 namespace {
@@ -32,11 +35,15 @@ struct Setting {
 };
 
 // The command that starts the tool: where the file system has no unnamed files, and with its
-// temporary folder set.
-std::vector<std::string> Launcher(const Setting& setting, const TempFolder& temporaries) {
+// temporary folder set; `loaded` is one more library to load into it, if any.
+std::vector<std::string> Launcher(const Setting& setting, const TempFolder& temporaries,
+                                  std::string loaded = "") {
     std::vector<std::string> launcher{"env", "TMPDIR=" + temporaries.Path().string()};
-    if (setting.namedTemporary) {
-        const std::vector<std::string> preload = PreloadSettings(VANTREL_WITHOUT_UNNAMED_FILES);
+    if (setting.namedTemporary)
+        loaded = loaded.empty() ? VANTREL_WITHOUT_UNNAMED_FILES
+                                : VANTREL_WITHOUT_UNNAMED_FILES ":" + loaded;
+    if (!loaded.empty()) {
+        const std::vector<std::string> preload = PreloadSettings(loaded);
         launcher.insert(launcher.end(), preload.begin(), preload.end());
     }
     return launcher;
@@ -108,6 +115,45 @@ TEST_P(SignalTest, EndsTheConversionAndLeavesNothing) {
         EXPECT_EQ(outcome.errors, "") << when;
         ExpectNothingChanged(when);
     }
+}
+
+// A destination written in place keeps its old bytes in the temporary folder first: a signal then,
+// at the first read of the destination, ends the conversion with the destination as it was; one
+// at its first write, once it is changing, waits for the end of the copy, the new content in
+// place, and then ends the tool all the same. Where the temporary folder shares blocks between
+// files the old bytes are cloned, never read.
+TEST_F(SignalFolders, InPlaceWaitsOnlyOnceTheDestinationChanges) {
+    WriteBytes(m_source, "P 5 7\r\n");
+    const std::string binary("Zyl-KeyMacro\0\0\0\0\x07\x00\x05\x01", 20);
+    struct statfs system;
+    ASSERT_EQ(::statfs(m_temporaries.Path().c_str(), &system), 0);
+    const bool cloned = system.f_type == BTRFS_SUPER_MAGIC || system.f_type == XFS_SUPER_MAGIC;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ})
+        for (const Setting& setting : {settings[2], settings[3]})
+            for (const std::string call : {"read", "write"}) {
+                if (call == "read" && cloned)
+                    continue;
+                const std::string when = std::string(sigabbrev_np(signal)) + " at the first " +
+                                         call + ", " + setting.name;
+                PrepareDestination(setting);
+                struct stat status;
+                ASSERT_EQ(::stat(m_destination.c_str(), &status), 0);
+                std::vector<std::string> launcher =
+                    Launcher(setting, m_temporaries, VANTREL_SIGNAL_AT_FILE);
+                launcher.push_back("VANTREL_SIGNAL_AT=" + std::to_string(signal) + " " +
+                                   std::to_string(status.st_ino) + " " + call);
+                const ChildProcess::Outcome outcome =
+                    RunConverter({m_source, m_destination}, {}, launcher);
+                EXPECT_EQ(outcome.signal, signal) << when << ": " << outcome.errors;
+                EXPECT_EQ(outcome.errors, "") << when;
+                if (call == "read") {
+                    ExpectNothingChanged(when);
+                    continue;
+                }
+                EXPECT_TRUE(FileHolds(m_destination, binary)) << when;
+                EXPECT_EQ(m_folder.Names(), m_names) << when;
+                EXPECT_EQ(m_temporaries.Names(), std::set<std::string>{}) << when;
+            }
 }
 
 // The file-size limit raises SIGXFSZ itself, in the middle of a write.

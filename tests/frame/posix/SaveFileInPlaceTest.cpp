@@ -68,7 +68,8 @@ protected:
 // The save's writes: the output to the temporary file, the old bytes kept, then the copy over
 // the destination. A fault in that copy or in the cut after it puts the old bytes back; a sync
 // that fails after all of it reports that the new content is there, and a fault that keeps the
-// old bytes from coming back says so.
+// old bytes from coming back says so. A temporary folder whose reads fail (the one read that
+// keeps the old bytes is the destination's) stops the copy before the destination changes.
 TEST_F(SaveFileInPlace, FailureIsReportedAsWhatTheDestinationHolds) {
     const std::string output(100, 'x');
     const std::string ioError = std::strerror(EIO);
@@ -80,6 +81,8 @@ TEST_F(SaveFileInPlace, FailureIsReportedAsWhatTheDestinationHolds) {
          ioError + "; it holds the new content, which may not have reached the disk", output},
         {"every write from the copy on", [] { FailAfter<&SystemCalls::write>(2, EIO); },
          ioError + "; it could not be put back as it was", ""},
+        {"every read in the temporary folder", [] { FailAfter<&SystemCalls::read>(1, EIO); },
+         ioError, old},
     };
     for (const Fault& fault : faults) {
         WriteBytes(m_path, old);
@@ -180,6 +183,23 @@ TEST(SaveFileWithoutModes, ReplacesWhereTheModeMatchesElseWritesInPlace) {
         EXPECT_EQ(Status(path).st_ino == inode, mode != 0600) << "written in place";
         EXPECT_EQ(folder.Names(), std::set<std::string>{"out"});
     }
+}
+
+// The kernel drops a set-group bit that the caller may not set without a word: the mode is read
+// again after it is set, and one that did not take fails the save, the destination as it was.
+TEST(SaveFileModes, ModeThatDidNotTakeFailsTheSave) {
+    SavedSystemCalls saved;
+    g_systemCalls.fchmod = [](int descriptor, mode_t mode) {
+        return ::fchmod(descriptor, mode & ~S_ISGID);
+    };
+    TempFolder folder;
+    const std::string path = folder / "out";
+    WriteBytes(path, "old");
+    ASSERT_EQ(::chmod(path.c_str(), 02775), 0);
+    EXPECT_EQ(SaveReason(path, "new"), std::strerror(EPERM));
+    EXPECT_EQ(ReadBytes(path), "old");
+    EXPECT_EQ(Status(path).st_mode & 07777, 02775u);
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"out"});
 }
 
 // Another program that holds a lock on the destination keeps the save out before any work, and

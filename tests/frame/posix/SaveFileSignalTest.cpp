@@ -1,7 +1,8 @@
 // Signals that end the program while a save file is open, met in a child process of the test (a
 // death test): a named temporary file goes whichever thread the signal reaches, and a signal
-// during the write in place waits until the destination is complete, every one of them. The
-// handlers that do this are there only while a save file is open.
+// during the write in place waits until the destination is complete, every one of them, once
+// the destination has begun to change. The handlers that do this are there only while a save
+// file is open.
 #include "frame/SaveFile.h"
 #include "frame/posix/SignalCleanup.h"
 
@@ -12,6 +13,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -44,26 +47,74 @@ TEST_F(SaveFileSignal, NamedTemporaryFileGoesWhicheverThreadTheSignalReaches) {
     EXPECT_EQ(m_folder.Names(), std::set<std::string>{"out"});
 }
 
-// The signal comes while room is reserved on the destination, the first step of the write in
-// place (the second hard link asks for one).
-TEST_F(SaveFileSignal, SignalDuringTheWriteInPlaceWaitsForItsEnd) {
+// The destination written in place (a second hard link asks for it), and a signal that its
+// first read or write raises: the first reads are those that keep its old bytes, the first
+// write its first change.
+ino_t g_destination = 0;
+int g_signal = 0;
+
+void RaiseAtTheDestination(int descriptor) {
+    struct stat status;
+    if (::fstat(descriptor, &status) == 0 && status.st_ino == g_destination)
+        ::raise(g_signal);
+}
+
+ssize_t RaisingRead(int descriptor, void* buffer, size_t count) {
+    RaiseAtTheDestination(descriptor);
+    return ::read(descriptor, buffer, count);
+}
+
+ssize_t RaisingWrite(int descriptor, const void* buffer, size_t count) {
+    RaiseAtTheDestination(descriptor);
+    return ::write(descriptor, buffer, count);
+}
+
+// A signal while the old bytes are kept ends the save at once, the destination as it was; one
+// that comes once the destination has begun to change waits for its end.
+TEST_F(SaveFileSignal, SignalWaitsOnlyWhileTheDestinationChanges) {
+    struct Moment {
+        const char* name;
+        int signal;
+        bool writing; // at the destination's first write, else at its first read
+        const char* bytes;
+    };
+    const Moment moments[] = {
+        {"SIGINT as the old bytes are kept", SIGINT, false, "old"},
+        {"SIGTERM as the old bytes are kept", SIGTERM, false, "old"},
+        {"SIGINT as the destination changes", SIGINT, true, "new content"},
+        {"SIGTERM as the destination changes", SIGTERM, true, "new content"},
+    };
     std::filesystem::create_hard_link(m_path, m_folder / "link");
     ::setenv("TMPDIR", m_temporaries.Path().c_str(), 1);
-    g_systemCalls.fallocate = [](int descriptor, int mode, off_t offset, off_t length) {
-        ::raise(SIGINT);
-        return ::fallocate(descriptor, mode, offset, length);
+    // Copied, not cloned, on every file system, so that the old bytes are read.
+    g_systemCalls.ioctl = [](int descriptor, unsigned long request, long argument) {
+        if (request == FICLONE) {
+            errno = EOPNOTSUPP;
+            return -1;
+        }
+        return ::ioctl(descriptor, request, argument);
     };
-    EXPECT_EXIT(
-        {
-            Save(m_path, "new content");
-            std::_Exit(2);
-        },
-        ::testing::KilledBySignal(SIGINT), "");
+    for (const Moment& moment : moments) {
+        WriteBytes(m_path, "old");
+        struct stat status;
+        ASSERT_EQ(::stat(m_path.c_str(), &status), 0);
+        g_destination = status.st_ino;
+        g_signal = moment.signal;
+        g_systemCalls.read = moment.writing ? s_system.read : RaisingRead;
+        g_systemCalls.write = moment.writing ? RaisingWrite : s_system.write;
+        EXPECT_EXIT(
+            {
+                Save(m_path, "new content");
+                std::_Exit(2);
+            },
+            ::testing::KilledBySignal(moment.signal), "")
+            << moment.name;
+        EXPECT_EQ(ReadBytes(m_path), moment.bytes) << moment.name;
+        EXPECT_EQ(ReadBytes(m_folder / "link"), moment.bytes) << moment.name;
+        EXPECT_EQ(m_folder.Names(), (std::set<std::string>{"link", "out"})) << moment.name;
+        EXPECT_EQ(m_temporaries.Names(), std::set<std::string>{}) << moment.name;
+    }
     ::unsetenv("TMPDIR");
-    EXPECT_EQ(ReadBytes(m_path), "new content");
-    EXPECT_EQ(ReadBytes(m_folder / "link"), "new content");
-    EXPECT_EQ(m_folder.Names(), (std::set<std::string>{"link", "out"}));
-    EXPECT_EQ(m_temporaries.Names(), std::set<std::string>{});
 }
 
 // Conversions on several threads may write in place at once: a signal waits for the last of
@@ -75,8 +126,10 @@ TEST_F(SaveFileSignal, SignalWaitsForEveryWriteInPlace) {
             SignalCleanup::Watch();
             {
                 SignalCleanup::Hold first;
+                first.Begin();
                 {
                     SignalCleanup::Hold second;
+                    second.Begin();
                     ::raise(SIGTERM);
                 }
                 WriteBytes(marker, "the first still held");
