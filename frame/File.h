@@ -58,11 +58,11 @@ protected:
     std::intptr_t m_hFile = hFileNull;
     CString m_strFileName;
 
-#ifndef _WIN32
 private:
+    void RememberOpenedVersion();
     void CheckUnchanged(bool atEnd) const;
 
+    // What reads are checked against where the backend checks them (POSIX).
     LONGLONG m_nOpenedSize = -1;  // a regular file's size when opened; -1 for a stream
     LONGLONG m_nOpenedChange = 0; // and its change time then, in nanoseconds
-#endif
 };

@@ -120,9 +120,17 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
     }
     m_hFile = descriptor;
     m_strFileName = fileName;
-    m_nOpenedSize = S_ISREG(status.st_mode) ? status.st_size : -1;
-    m_nOpenedChange = ChangeTime(status);
+    RememberOpenedVersion();
     return TRUE;
+}
+
+// The size and change time a regular file has as opened, against which its reads are checked.
+// A file whose status cannot be had is read unchecked, as any other kind of file is.
+void CFile::RememberOpenedVersion() {
+    struct stat status;
+    const bool known = g_systemCalls.fstat(static_cast<int>(m_hFile), &status) == 0;
+    m_nOpenedSize = known && S_ISREG(status.st_mode) ? status.st_size : -1;
+    m_nOpenedChange = known ? ChangeTime(status) : 0;
 }
 
 UINT CFile::Read(void* buffer, UINT count) {
