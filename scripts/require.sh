@@ -10,7 +10,8 @@ declare -A packages=(
     [mingw]="cmake g++-mingw-w64-i686 binutils-mingw-w64-i686 googletest"
     # wine with its fonts and the X libraries its display driver loads at run time
     [wine]="wine wine32:i386 fonts-wine libxrender1:i386 libxrandr2:i386 libxi6:i386 libxcursor1:i386 xvfb"
-    [qt]="qt6-base-dev fonts-dejavu-core"
+    # Qt, and Xlib, with which the desktop tests watch the windows of the GTK file chooser
+    [qt]="qt6-base-dev libx11-dev fonts-dejavu-core"
     [clang]="clang"
     [format]="clang-format"
     [fuzz]="clang libclang-rt-14-dev"
