@@ -31,6 +31,21 @@ start_xvfb() {
     exit 1
 }
 
+# What the display does, for the message of a client that ended at its start (openbox, weston,
+# which say nothing of a display that takes no client): its server has ended, or it takes clients
+# or not, as xprop finds where there is one.
+display_state() {
+    if ! kill -0 "$xvfb_pid" 2>/dev/null; then
+        echo "has ended"
+    elif ! command -v xprop >/dev/null; then
+        echo "runs"
+    elif xprop -root >/dev/null 2>&1; then
+        echo "takes clients"
+    else
+        echo "takes no client"
+    fi
+}
+
 # The server is waited for, so that nothing of it is left when the script ends.
 stop_xvfb() {
     [ -n "$xvfb_pid" ] || return 0

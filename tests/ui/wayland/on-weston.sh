@@ -35,12 +35,8 @@ export XDG_RUNTIME_DIR=$folder/runtime XDG_CONFIG_HOME=$folder/config
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 export WAYLAND_DISPLAY=wayland-vantrel
 
-# weston's X11 backend says nothing when the display takes no client: whether it does is said here.
 weston_ended() {
-    local display_state="takes clients"
-    xwininfo -root >/dev/null 2>&1 || display_state="takes no client"
-    kill -0 "$xvfb_pid" 2>/dev/null || display_state="has ended"
-    echo "on-weston.sh: weston ended; the display $DISPLAY $display_state" >&2
+    echo "on-weston.sh: weston ended; the display $DISPLAY $(display_state)" >&2
     cat "$folder/weston.log" >&2
     exit 1
 }
