@@ -12,7 +12,7 @@ start_xvfb() {
     local display_file=$1 number
     for _ in 1 2 3 4 5 6 7 8 9 10; do
         number=$((RANDOM % 900 + 100))
-        [ -e "/tmp/.X$number-lock" ] && continue
+        display_taken "$number" && continue
         : >"$display_file"
         Xvfb ":$number" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" \
             >/dev/null 2>&1 &
@@ -29,6 +29,14 @@ start_xvfb() {
     done
     echo "$(basename "$0"): Xvfb did not start" >&2
     exit 1
+}
+
+# Whether a server holds display NUMBER: its lock file, or its socket, named or abstract. A server
+# started with -displayfd, as here, makes no lock file, and one started on the number of another
+# that runs makes the other's clients fail now and then before it gives up.
+display_taken() {
+    [ -e "/tmp/.X$1-lock" ] || [ -e "/tmp/.X11-unix/X$1" ] ||
+        grep -q " @/tmp/.X11-unix/X$1\$" /proc/net/unix 2>/dev/null
 }
 
 # What the display does, for the message of a client that ended at its start (openbox, weston,
