@@ -14,8 +14,10 @@ start_xvfb() {
         number=$((RANDOM % 900 + 100))
         display_taken "$number" && continue
         : >"$display_file"
-        Xvfb ":$number" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" \
-            >/dev/null 2>&1 &
+        # Ended with the script even where the script itself is killed (as ctest kills a test at
+        # its time limit), so that no server outlives it; its clients end with it.
+        setpriv --pdeathsig TERM Xvfb ":$number" -displayfd 3 -screen 0 1024x768x24 \
+            -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
         xvfb_pid=$!
         until [ -s "$display_file" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; do
             sleep 0.1
