@@ -10,7 +10,8 @@ declare -A packages=(
     [mingw]="cmake g++-mingw-w64-i686 binutils-mingw-w64-i686 googletest"
     # wine with its fonts and the X libraries its display driver loads at run time
     [wine]="wine wine32:i386 fonts-wine libxrender1:i386 libxrandr2:i386 libxi6:i386 libxcursor1:i386 xvfb"
-    [qt]="qt6-base-dev fonts-dejavu-core"
+    # Qt, and Xlib, with which the desktop tests watch the windows of the GTK file chooser
+    [qt]="qt6-base-dev libx11-dev fonts-dejavu-core"
     [clang]="clang"
     [format]="clang-format"
     [fuzz]="clang libclang-rt-14-dev"
@@ -94,10 +95,29 @@ fi
 for architecture in "${new_architectures[@]}"; do
     "${as_root[@]}" dpkg --add-architecture "$architecture"
 done
+# Another apt may hold the package lists or the package system for a while: an unattended upgrade
+# on a fresh machine, or another run installing. The install waits for it, up to this long.
+lock_wait=900
+# apt-get update does not wait for the lists' lock: it says that the lock is held and ends, and
+# is run again after a while, as long as that is why it ended.
+update_lists() {
+    local deadline=$((SECONDS + lock_wait)) errors
+    until errors=$("${as_root[@]}" env LC_ALL=C apt-get update -qq 2>&1 >/dev/null); do
+        if ! grep -q "Could not get lock" <<<"$errors" || [ "$SECONDS" -ge "$deadline" ]; then
+            echo "$errors" >&2
+            return 100
+        fi
+        echo "require.sh: another apt holds the package lists; waiting" >&2
+        sleep 5
+    done
+    [ -z "$errors" ] || echo "$errors" >&2
+}
+
 echo "Installing ${missing[*]}" >&2
-"${as_root[@]}" apt-get update -qq
+update_lists
 # sudo resets the environment, so the frontend is set inside it: a question would stop an
 # unattended run.
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
-    apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+    apt-get -o DPkg::Lock::Timeout="$lock_wait" install -y -qq --no-install-recommends \
+    "${missing[@]}" >&2
 generate_locales "$@"

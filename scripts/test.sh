@@ -15,6 +15,14 @@ case "${1-}" in
 *) echo "Usage: scripts/test.sh [--quick]" >&2; exit 2 ;;
 esac
 
+# Every folder and file that the run makes for a while goes in a temporary folder of its own,
+# removed when it ends: a test that ctest kills at its time limit cannot remove its own. Every user
+# may enter it, as the system's: some tests run the tool as another user.
+run_temporary=$(mktemp -d "${TMPDIR:-/tmp}/vantrel-run.XXXXXXXX")
+chmod 1777 "$run_temporary"
+trap 'chmod -R u+rwx "$run_temporary" 2>/dev/null; rm -rf "$run_temporary"' EXIT
+export TMPDIR=$run_temporary
+
 # The user-interface tests run the Qt program off screen; a test that hangs fails.
 native_tests() {
     QT_QPA_PLATFORM=offscreen ctest --test-dir "$1" --output-on-failure --parallel "$(nproc)" \

@@ -12,10 +12,12 @@ start_xvfb() {
     local display_file=$1 number
     for _ in 1 2 3 4 5 6 7 8 9 10; do
         number=$((RANDOM % 900 + 100))
-        [ -e "/tmp/.X$number-lock" ] && continue
+        display_taken "$number" && continue
         : >"$display_file"
-        Xvfb ":$number" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" \
-            >/dev/null 2>&1 &
+        # Ended with the script even where the script itself is killed (as ctest kills a test at
+        # its time limit), so that no server outlives it; its clients end with it.
+        setpriv --pdeathsig TERM Xvfb ":$number" -displayfd 3 -screen 0 1024x768x24 \
+            -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
         xvfb_pid=$!
         until [ -s "$display_file" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; do
             sleep 0.1
@@ -29,6 +31,29 @@ start_xvfb() {
     done
     echo "$(basename "$0"): Xvfb did not start" >&2
     exit 1
+}
+
+# Whether a server holds display NUMBER: its lock file, or its socket, named or abstract. A server
+# started with -displayfd, as here, makes no lock file, and one started on the number of another
+# that runs makes the other's clients fail now and then before it gives up.
+display_taken() {
+    [ -e "/tmp/.X$1-lock" ] || [ -e "/tmp/.X11-unix/X$1" ] ||
+        grep -q " @/tmp/.X11-unix/X$1\$" /proc/net/unix 2>/dev/null
+}
+
+# What the display does, for the message of a client that ended at its start (openbox, weston,
+# which say nothing of a display that takes no client): its server has ended, or it takes clients
+# or not, as xprop finds where there is one.
+display_state() {
+    if ! kill -0 "$xvfb_pid" 2>/dev/null; then
+        echo "has ended"
+    elif ! command -v xprop >/dev/null; then
+        echo "runs"
+    elif xprop -root >/dev/null 2>&1; then
+        echo "takes clients"
+    else
+        echo "takes no client"
+    fi
 }
 
 # The server is waited for, so that nothing of it is left when the script ends.

@@ -31,32 +31,53 @@ void PrintTo(const Way& way, std::ostream* out) {
     *out << way.name;
 }
 
-// The steps that put the finished output in place, where a kill lands whatever their order: each
-// of the first few calls of each, just before it and just after it.
+// The calls that put the finished output in place, in the order the tool makes them, where a
+// kill lands whatever that order: just before each and just after it. Each one must kill, or the
+// case would test nothing.
 struct KillPoint {
     const char* call;
     int count;
-    const char* when;
 };
 
-std::vector<KillPoint> KillPoints() {
+// How the output reaches the destination's name: from an unnamed temporary file, linked under a
+// hidden name and renamed over the destination, or linked straight to the name where none was;
+// or, where the file system has no unnamed files, from a named one renamed over it.
+struct Setting {
+    const char* name;
+    bool namedTemporary;
+    bool replacing;
     std::vector<KillPoint> points;
-    for (const char* call : {"fsync", "linkat", "rename"})
-        for (int count = 1; count <= 3; ++count)
-            for (const char* when : {"before", "after"})
-                points.push_back({call, count, when});
-    return points;
+};
+
+const Setting settings[] = {
+    {"unnamed", false, true, {{"fsync", 1}, {"linkat", 1}, {"renameat", 1}, {"fsync", 2}}},
+    {"unnamed, new destination", false, false, {{"fsync", 1}, {"linkat", 1}, {"fsync", 2}}},
+    {"named", true, true, {{"fsync", 1}, {"renameat", 1}, {"fsync", 2}}},
+};
+
+// The command that starts the tool with the kill point `killedAt` set, for `setting`.
+std::vector<std::string> Launcher(const Setting& setting, const std::string& killedAt) {
+    std::string libraries = VANTREL_KILLED_AT_CALL;
+    if (setting.namedTemporary)
+        libraries.append(":").append(VANTREL_WITHOUT_UNNAMED_FILES);
+    std::vector<std::string> launcher{"env", "VANTREL_KILLED_AT=" + killedAt};
+    const std::vector<std::string> preload = PreloadSettings(libraries);
+    launcher.insert(launcher.end(), preload.begin(), preload.end());
+    return launcher;
 }
 
 class CrashTest : public ::testing::TestWithParam<Way> {
 protected:
-    // What the folder may hold after a kill: the source, the destination as it was or complete,
-    // and at most, killed between naming the complete output and renaming it over the
-    // destination, that output under a hidden name. Nothing partial.
-    void ExpectOldOrNew(const std::string& when) {
+    // What the folder may hold after a kill: the source, the destination as it was (or none, if
+    // there was none) or complete, and at most, killed between naming the complete output and
+    // renaming it over the destination, that output under a hidden name. Nothing partial.
+    void ExpectOldOrNew(bool bReplacing, const std::string& when) {
         const Way& way = GetParam();
+        if (!bReplacing && !std::filesystem::exists(m_destination))
+            return;
         const std::string after = ReadBytes(m_destination);
-        EXPECT_TRUE(after == way.oldContent || after == Macro().*way.destinationForm)
+        EXPECT_TRUE((bReplacing && after == way.oldContent) ||
+                    after == Macro().*way.destinationForm)
             << "killed " << when << ", the destination holds " << after.size() << " bytes";
         const std::string hiddenPrefix = std::string(".").append(way.destination).append(".");
         for (const std::string& name : m_folder.Names()) {
@@ -100,20 +121,22 @@ TEST_P(CrashTest, KilledWhileReadingLeavesTheOldDestination) {
 TEST_P(CrashTest, KilledWhilePuttingTheOutputInPlaceLeavesTheOldOrTheNew) {
     const Way& way = GetParam();
     WriteBytes(m_source, Macro().*way.sourceForm);
-    for (const KillPoint& point : KillPoints()) {
-        const std::string when =
-            std::string(point.when) + " " + point.call + " " + std::to_string(point.count);
-        WriteBytes(m_destination, way.oldContent);
-        std::vector<std::string> launcher{"env", "VANTREL_KILLED_AT=" + std::string(point.call) +
-                                                     " " + std::to_string(point.count) + " " +
-                                                     point.when};
-        const std::vector<std::string> preload = PreloadSettings(VANTREL_KILLED_AT_CALL);
-        launcher.insert(launcher.end(), preload.begin(), preload.end());
-        const ChildProcess::Outcome outcome = RunConverter({m_source, m_destination}, {}, launcher);
-        EXPECT_TRUE(outcome.signal == SIGKILL || outcome.exitCode == 0)
-            << when << ": " << outcome.errors;
-        ExpectOldOrNew(when);
-    }
+    for (const Setting& setting : settings)
+        for (const KillPoint& point : setting.points)
+            for (const char* when : {"before", "after"}) {
+                const std::string killedAt =
+                    std::string(point.call) + " " + std::to_string(point.count) + " " + when;
+                const std::string where = setting.name + (", " + killedAt);
+                std::filesystem::remove(m_destination);
+                if (setting.replacing)
+                    WriteBytes(m_destination, way.oldContent);
+                const ChildProcess::Outcome outcome =
+                    RunConverter({m_source, m_destination}, {}, Launcher(setting, killedAt));
+                EXPECT_EQ(outcome.signal, SIGKILL)
+                    << where << ": the tool was not killed there (exit " << outcome.exitCode << ") "
+                    << outcome.errors;
+                ExpectOldOrNew(setting.replacing, where);
+            }
 
     const ConverterProcess::Outcome outcome = RunConverter({m_source, m_destination});
     EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;

@@ -15,8 +15,14 @@ namespace {
 
 // A guard against a dialog that never comes, not a timing check: a loaded machine may be slow.
 constexpr int patienceMilliseconds = 60000;
+// A session still running by then waits for an answer that was lost, such as a key that reached
+// no window: every window it opened is closed, so that the program ends and the test fails
+// rather than hanging until ctest's limit.
+constexpr int sessionMilliseconds = 3 * patienceMilliseconds;
 
 void CloseEveryDialog() {
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
             dialog->done(QDialog::Rejected);
@@ -66,6 +72,17 @@ void ProgramTest::RunProgram(const std::string& programName,
                              const std::vector<std::string>& arguments) {
     CConverterApp application;
     bool bSessionRan = false;
+    QTimer limit;
+    bool bOverLimit = false;
+    QObject::connect(&limit, &QTimer::timeout, [&] {
+        if (!bOverLimit)
+            ADD_FAILURE() << "the session did not end within " << sessionMilliseconds / 1000
+                          << " s; every window it opened is closed";
+        bOverLimit = true;
+        limit.start(100); // and again, for a window that opens as another closes
+        CloseEveryDialog();
+    });
+    limit.start(sessionMilliseconds);
     WhenModalTitled(ConverterTitle, [&](QWidget* window) {
         bSessionRan = true;
         auto* dialog = qobject_cast<QDialog*>(window);

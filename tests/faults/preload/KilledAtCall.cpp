@@ -1,7 +1,8 @@
 // Loaded into vantrel-convert (LD_PRELOAD) to kill it (SIGKILL: not one more instruction runs) at
 // one call of those that put a finished file in place, given as VANTREL_KILLED_AT="CALL N WHEN":
-// the Nth call of fsync, linkat or rename, "before" it is made or "after" it returned. Every call
-// is the system's own until then, so the tool goes as far as it would have.
+// the Nth call of fsync, linkat or renameat (the calls the tool makes), "before" it is made or
+// "after" it returned. Every call is the system's own until then, so the tool goes as far as it
+// would have; a tool that never makes that call ends as it would have, which the test refuses.
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -49,7 +50,7 @@ Function* Real(const char* name) {
 
 std::atomic<int> g_fsyncCalls;
 std::atomic<int> g_linkatCalls;
-std::atomic<int> g_renameCalls;
+std::atomic<int> g_renameatCalls;
 
 } // namespace
 
@@ -73,11 +74,11 @@ int linkat(int fromFolder, const char* from, int toFolder, const char* to, int f
     return result;
 }
 
-int rename(const char* from, const char* to) {
-    static const auto real = Real<int(const char*, const char*)>("rename");
-    const bool here = IsKillPoint("rename", g_renameCalls);
+int renameat(int fromFolder, const char* from, int toFolder, const char* to) {
+    static const auto real = Real<int(int, const char*, int, const char*)>("renameat");
+    const bool here = IsKillPoint("renameat", g_renameatCalls);
     KillAt(here, false);
-    const int result = real(from, to);
+    const int result = real(fromFolder, from, toFolder, to);
     KillAt(here, true);
     return result;
 }

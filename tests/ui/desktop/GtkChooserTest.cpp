@@ -2,6 +2,7 @@
 // which answers before our checks run: No takes the user back to the chooser, and the converter
 // dialog works afterwards.
 #include "XTest.h"
+#include "XWindowWatch.h"
 
 #include "../ProgramFixture.h"
 
@@ -13,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -22,12 +24,6 @@ bool IsFileDialog(QWidget* widget) {
 }
 bool IsMessageBox(QWidget* widget) {
     return qobject_cast<QMessageBox*>(widget) != nullptr;
-}
-
-// Presses `key` in the GTK chooser once it has the focus.
-void PressInChooser(const char* key) {
-    ASSERT_TRUE(WaitForForeignWindowActive()) << "the GTK chooser never had the focus";
-    EXPECT_TRUE(Xdotool({QStringLiteral("key"), QString::fromLatin1(key)}));
 }
 
 } // namespace
@@ -72,16 +68,25 @@ TEST_F(GtkChooserTest, NoAtTheCreatePromptReturnsToTheChooserAndLeavesTheDialogU
         destination->setText(newFile);
         QString asked;
         QStringList reopenedOn;
+        // The chooser opens again on the same X window, which may still have the focus while it
+        // closes: only its being shown again says that the reopened one has it.
+        std::optional<XWindowWatch> chooser;
         WhenModal(IsFileDialog, [&](QWidget*) {
+            ASSERT_TRUE(WaitForForeignWindowActive()) << "the GTK chooser never had the focus";
+            chooser.emplace(ActiveWindow());
             WhenModal(IsMessageBox, [&](QWidget* box) {
                 asked = qobject_cast<QMessageBox*>(box)->text();
                 WhenModal(IsFileDialog, [&](QWidget* again) {
                     reopenedOn = qobject_cast<QFileDialog*>(again)->selectedFiles();
-                    PressInChooser("Escape");
+                    ASSERT_TRUE(WaitFor([&] {
+                        return chooser->HasBeenShownAgain() && ActiveWindow() == chooser->Window();
+                    })) << "the reopened GTK chooser never had the focus";
+                    EXPECT_TRUE(Xdotool({"key", "Escape"}));
                 });
                 qobject_cast<QMessageBox*>(box)->button(QMessageBox::No)->click();
             });
-            PressInChooser("Return"); // Save, on the name the chooser opened with
+            // Save, on the name the chooser opened with
+            EXPECT_TRUE(Xdotool({"key", "Return"}));
         });
         Control<QPushButton>(dialog, IDC_BROWSE_DESTINATION)->click();
         EXPECT_TRUE(asked.contains("Do you want to create it?")) << asked.toStdString();

@@ -22,11 +22,19 @@ finish() {
 trap finish EXIT
 start_xvfb "$scratch/display"
 
+# The scratch folder is the home of everything here: D-Bus, which GTK starts over the display
+# where no session bus is given (as a user without a desktop session has it), keeps its address
+# under the home, and openbox its settings.
+export HOME=$scratch
 # The window manager is ready once it has named itself on the root window.
-HOME=$scratch openbox >/dev/null 2>&1 &
+openbox >"$scratch/openbox.log" 2>&1 &
 openbox_pid=$!
 until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    kill -0 "$openbox_pid" 2>/dev/null || { echo "run-on-display.sh: openbox ended" >&2; exit 1; }
+    kill -0 "$openbox_pid" 2>/dev/null || {
+        echo "run-on-display.sh: openbox ended; the display $DISPLAY $(display_state)" >&2
+        cat "$scratch/openbox.log" >&2
+        exit 1
+    }
     sleep 0.1
 done
 

@@ -16,9 +16,10 @@ for tool in Xvfb orca speech-dispatcher dbus-run-session xdotool; do
 done
 
 # Orca runs once a user: started with --replace it kills every other Orca of the user, without it
-# it refuses to start. Runs of this test from other builds wait for each other here; an Orca that
-# is still running then is the user's own screen reader, which the test must not take away.
-exec {orca_lock}>"${TMPDIR:-/tmp}/vantrel-orca-$(id -u).lock"
+# it refuses to start. Runs of this test from other builds wait for each other here, in the
+# machine's temporary folder (a run's own TMPDIR is not shared); an Orca that is still running
+# then is the user's own screen reader, which the test must not take away.
+exec {orca_lock}>"/tmp/vantrel-orca-$(id -u).lock"
 flock "$orca_lock"
 if pgrep -u "$(id -u)" -x orca >/dev/null; then
     echo "orca-reads.sh: skipped: an Orca of this user is running, which the test would end" >&2

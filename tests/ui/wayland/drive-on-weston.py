@@ -10,6 +10,7 @@ accessibility bus, which works the same on Wayland.
 
 Usage: drive-on-weston.py PROGRAM FOLDER OUTPUT_WINDOW   (WAYLAND_DISPLAY and DISPLAY set, in a D-Bus session)
 """
+import collections
 import os
 import queue
 import re
@@ -25,6 +26,7 @@ PATIENCE = 60  # seconds: a loaded machine is slow, a missing answer fails the t
 process = None
 protocol = queue.Queue()  # the program's protocol log, line by line
 protocol_errors = []
+recent_protocol = collections.deque(maxlen=30)  # the last lines, which a failure shows
 surfaces = {}  # the wl_surface of each xdg_surface, by protocol id
 
 
@@ -35,6 +37,7 @@ def read_protocol(stream):
         created = re.search(r"get_xdg_surface\(new id xdg_surface@(\d+), wl_surface@(\d+)\)", line)
         if created:
             surfaces[created[1]] = created[2]
+        recent_protocol.append(line.rstrip())
         protocol.put(line)
     protocol.put(None)
 
@@ -47,7 +50,8 @@ def pump_events():
 
 def fail(message):
     sys.exit("drive-on-weston.py: " + message +
-             ("\n" + "\n".join(protocol_errors) if protocol_errors else ""))
+             ("\n" + "\n".join(protocol_errors) if protocol_errors else "") +
+             "\nThe program's last Wayland messages:\n" + "\n".join(recent_protocol))
 
 
 def wait_for(what, find):
@@ -61,6 +65,18 @@ def wait_for(what, find):
             return found
         time.sleep(0.05)
     fail(f"no {what} after {PATIENCE} s")
+
+
+def wait_for_exit():
+    """The program's exit status once it has ended; as in every other wait here, the
+    accessibility bus's events are taken meanwhile."""
+    deadline = time.monotonic() + PATIENCE
+    while process.poll() is None:
+        if time.monotonic() > deadline:
+            fail(f"the program did not end within {PATIENCE} s of its last Escape")
+        pump_events()
+        time.sleep(0.05)
+    return process.returncode
 
 
 def wait_for_requests(what, patterns):
@@ -236,7 +252,7 @@ def main():
         desktop = pyatspi.Registry.getDesktop(0)
         name = os.path.basename(program)
         session(wait_for("application", lambda: child_named(desktop, name)), folder)
-        status = process.wait(PATIENCE)
+        status = wait_for_exit()
     finally:
         if process.poll() is None:
             process.kill()

@@ -35,13 +35,18 @@ export XDG_RUNTIME_DIR=$folder/runtime XDG_CONFIG_HOME=$folder/config
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 export WAYLAND_DISPLAY=wayland-vantrel
 
+weston_ended() {
+    echo "on-weston.sh: weston ended; the display $DISPLAY $(display_state)" >&2
+    cat "$folder/weston.log" >&2
+    exit 1
+}
 weston --backend=x11-backend.so --use-pixman --width=1024 --height=768 --no-config \
     --idle-time=0 --socket="$WAYLAND_DISPLAY" --log="$folder/weston.log" &
 weston_pid=$!
 # weston takes clients once its output's window is up and its shell client has started.
 until xwininfo -root -children 2>/dev/null | grep -q '"Weston Compositor' &&
     grep -q "launching '.*weston-desktop-shell'" "$folder/weston.log" 2>/dev/null; do
-    kill -0 "$weston_pid" 2>/dev/null || { echo "on-weston.sh: weston ended" >&2; cat "$folder/weston.log" >&2; exit 1; }
+    kill -0 "$weston_pid" 2>/dev/null || weston_ended
     sleep 0.1
 done
 
