@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "cli/ConsoleOutput.h"
+#include "cli/PrintableText.h"
 #include "frame/StandardStreamNames.h"
 
 namespace {
@@ -20,8 +21,8 @@ constexpr std::string_view description =
     "conversion goes: what was written there stays written when a later line fails, and the\n"
     "exit status tells. '-' as SOURCE reads standard input.\n"
     "A failure prints one line and exits 1: a faulty line of text as 'SOURCE:LINE: ' and the\n"
-    "message, any other failure as 'Error: ' and the message; a line break in a path shows\n"
-    "as \\n (a carriage return as \\r). Wrong usage exits 2.\n"
+    "message, any other failure as 'Error: ' and the message; a control character in a path\n"
+    "or a line shows escaped, a line break as \\n, an escape as \\x1b. Wrong usage exits 2.\n"
     "  --check        read each FILE as a conversion would and report every faulty line,\n"
     "                 writing nothing; exit 1 when any FILE has a fault\n"
     "  --beside       convert each FILE into its own folder, under its name with the other\n"
@@ -43,10 +44,11 @@ constexpr std::string_view description =
     "  git config diff.macro.textconv vantrel-convert\n";
 
 std::nullopt_t UsageError(std::string_view problem, std::string_view argument = {}) {
-    Print(stderr, "vantrel-convert: ");
-    Print(stderr, problem);
-    Print(stderr, argument);
-    Print(stderr, "\n");
+    std::string line = "vantrel-convert: ";
+    line += problem;
+    AppendPrintable(line, argument);
+    line += '\n';
+    Print(stderr, line);
     Print(stderr, usage);
     Print(stderr, "Try 'vantrel-convert --help' for more information.\n");
     return std::nullopt;

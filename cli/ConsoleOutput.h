@@ -20,8 +20,8 @@ int PrintInformation(std::string_view text);
 // names no file, reads `SOURCE: message`.
 enum class FileNaming { singleFile, eachFile };
 
-// Prints the failure of `outcome` while reading `source` as one line on standard error: a line
-// break in a path or a line shows as \n, a carriage return as \r. Nothing for Done or Cancelled.
+// Prints the failure of `outcome` while reading `source` as one line on standard error, its
+// control characters escaped (cli/PrintableText.h). Nothing for Done or Cancelled.
 void PrintFailure(const ConversionOutcome& outcome, std::string_view source, FileNaming naming);
 
 // True when standard error is a terminal, where a person reads it rather than a program.

@@ -2,18 +2,16 @@
 // standard error only, and never with --quiet.
 #include "cli/ProgressLine.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/PseudoTerminal.h"
 #include "tests/support/TempFolder.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <utility>
 
 namespace {
 
@@ -36,51 +34,6 @@ TEST(ProgressLine, TellsTheAmountTheRateAndTheTimeLeft) {
     for (const Case& each : cases)
         EXPECT_EQ(ProgressLineText(each.progress, each.seconds), each.line);
 }
-
-// A pseudo-terminal whose other side the test reads, as a terminal emulator would.
-class PseudoTerminal {
-public:
-    PseudoTerminal() {
-        m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        EXPECT_GE(m_master, 0);
-        EXPECT_EQ(::grantpt(m_master), 0);
-        EXPECT_EQ(::unlockpt(m_master), 0);
-        m_terminal = ::open(::ptsname(m_master), O_RDWR | O_NOCTTY | O_CLOEXEC);
-        EXPECT_GE(m_terminal, 0);
-    }
-    ~PseudoTerminal() {
-        CloseTerminal();
-        ::close(m_master);
-    }
-
-    int Terminal() const { return m_terminal; }
-    // Once the child has the terminal, so that the screen ends when the child has gone.
-    void CloseTerminal() {
-        if (m_terminal >= 0)
-            ::close(std::exchange(m_terminal, -1));
-    }
-
-    // Reads until the screen shows `text`, or it ends; what it shows then.
-    const std::string& ReadUntil(const std::string& text) {
-        while (m_strScreen.find(text) == std::string::npos) {
-            pollfd waiting{m_master, POLLIN, 0};
-            if (::poll(&waiting, 1, 60000) != 1)
-                break; // a guard against a line that never comes, not a timing check
-            char buffer[512];
-            const ssize_t got = ::read(m_master, buffer, sizeof buffer);
-            if (got <= 0)
-                break; // EIO: nobody holds the terminal any more
-            m_strScreen.append(buffer, static_cast<size_t>(got));
-        }
-        return m_strScreen;
-    }
-    const std::string& ReadToEnd() { return ReadUntil(std::string(1, '\0')); }
-
-private:
-    int m_master = -1;
-    int m_terminal = -1;
-    std::string m_strScreen;
-};
 
 // Three runs of the same conversion from standard input, which the test feeds: on a terminal,
 // on a terminal with --quiet, and with standard error on a file. They start together and are
