@@ -30,10 +30,11 @@ int PrintInformation(std::string_view text) {
     return exitFailure;
 }
 
-void PrintFailure(const ConversionOutcome& outcome, std::string_view source, FileNaming naming) {
+std::string FailureLine(const ConversionOutcome& outcome, std::string_view source,
+                        FileNaming naming) {
     const CString message = MessageOf(outcome);
     if (message.IsEmpty())
-        return;
+        return {};
     std::string line;
     if (outcome.result == ConversionOutcome::Result::SyntaxError) {
         AppendPrintable(line, source);
@@ -48,7 +49,11 @@ void PrintFailure(const ConversionOutcome& outcome, std::string_view source, Fil
     // Up to its first NUL, as a message box shows it; written whole, never as a format.
     AppendPrintable(line, static_cast<const char*>(message));
     line += '\n';
-    Print(stderr, line);
+    return line;
+}
+
+void PrintFailure(const ConversionOutcome& outcome, std::string_view source, FileNaming naming) {
+    Print(stderr, FailureLine(outcome, source, naming));
 }
 
 bool ErrorsGoToTerminal() {

@@ -36,6 +36,9 @@ TEST(ConvertCommand, WrongUsageExitsWithTheUsageText) {
         {"--check", "--"},
         {"--check", source, "--beside"},
         {"--beside", source, "-"},
+        {"--textconv"},
+        {"--textconv", source, destination},
+        {"--textconv", "--check", source},
     };
     for (const auto& arguments : usages) {
         const Outcome outcome = RunConverter(arguments);
