@@ -99,6 +99,46 @@ TEST(BesideCommand, DestinationThatCannotBeWrittenIsKept) {
                                                     {"b.txt", "T 1\r\n"}}));
 }
 
+// Which files are converted is decided before any is: one file by any spelling is converted
+// once, and files that would write one destination, or one that is another's destination, are
+// each refused naming the other while the rest convert; the same way, run after run.
+TEST(BesideCommand, AliasesConvertOnceAndCollisionsAreRefused) {
+    TempFolder folder;
+    const std::string text = "P 5 7\r\n";
+    const std::string binary = MacroFile({0x01050007});
+    WriteBytes(folder / "a.txt", text);
+    std::filesystem::create_directory(folder.Path() / "sub");
+    std::filesystem::create_hard_link(folder / "a.txt", folder / "sub/hard.txt");
+    std::filesystem::create_symlink("a.txt", folder / "link.txt");
+    for (const char* name : {"b", "b.txt", "b.TXT", "c.txt", "d.txt"})
+        WriteBytes(folder / name, text);
+    WriteBytes(folder / "c.mac", binary);
+    WriteBytes(folder / "b.mac", "an older macro, kept");
+    const FolderFiles before = Content(folder);
+    const std::vector<std::string> arguments = {
+        "--beside", "a.txt", "./a.txt", "sub/hard.txt", "link.txt", "sub/../a.txt",
+        "b",        "b.txt", "b.TXT",   "c.txt",        "c.mac",    "d.txt"};
+    const std::string refused = "b: not converted: b.txt has the same destination, b.mac\n"
+                                "b.txt: not converted: b has the same destination, b.mac\n"
+                                "b.TXT: not converted: b has the same destination, b.mac\n"
+                                "c.txt: not converted: it is the destination of c.mac\n"
+                                "c.mac: not converted: it is the destination of c.txt\n";
+    FolderFiles expected = before;
+    expected["a.mac"] = binary;
+    expected["d.mac"] = binary;
+    for (int run = 0; run < 5; ++run) {
+        const Outcome outcome = RunConverter(arguments, {.folder = folder.Path()});
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_EQ(outcome.errors, refused);
+        EXPECT_TRUE(SameFolderContent(Content(folder), expected));
+    }
+    const Outcome aliases =
+        RunConverter({"--beside", "a.txt", "./a.txt", "sub/hard.txt", "link.txt", folder / "a.txt"},
+                     {.folder = folder.Path()});
+    EXPECT_EQ(aliases.exitCode, 0);
+    EXPECT_EQ(aliases.errors, "");
+}
+
 // On a terminal a person reads the outcome: a summary line ends it, unless --quiet. A terminal of
 // the test's own stands for the user's, as the tool's standard error.
 TEST(BesideCommand, SummaryLineOnATerminal) {
