@@ -6,6 +6,7 @@
 #include "cli/ConsoleOutput.h"
 #include "cli/ParallelWork.h"
 #include "convert/MacroConversion.h"
+#include "frame/OpenFileLimit.h"
 #include "frame/Processors.h"
 
 #include <algorithm>
@@ -17,12 +18,17 @@ namespace {
 
 // At most as many conversions at once as the program may keep temporary files named at once
 // (frame/posix/SignalCleanup.cpp), and never more than the processors the process may use:
-// beyond that they only wait for each other.
+// beyond that they only wait for each other. Nor more than the descriptors left allow: a
+// conversion holds up to seven at once (its source, the destination and its folder, and where
+// it writes in place a temporary file and what checks it), so with eight each none runs short.
 constexpr unsigned mostConversionsAtOnce = 16;
+constexpr std::size_t descriptorsForAConversion = 8;
 
 unsigned ConversionsAtOnce(std::size_t files) {
-    return static_cast<unsigned>(
-        std::min<std::size_t>({files, UsableProcessors(), mostConversionsAtOnce}));
+    const std::size_t descriptorsAllow =
+        std::max<std::size_t>(1, DescriptorsLeft() / descriptorsForAConversion);
+    return static_cast<unsigned>(std::min<std::size_t>(
+        {files, UsableProcessors(), mostConversionsAtOnce, descriptorsAllow}));
 }
 
 // The outcomes, filled in by the converting threads in any order and read in order.

@@ -32,7 +32,7 @@ int PrintInformation(std::string_view text) {
 
 std::string FailureLine(const ConversionOutcome& outcome, std::string_view source,
                         FileNaming naming) {
-    const CString message = MessageOf(outcome);
+    const CString message = MessageWithReasonOf(outcome);
     if (message.IsEmpty())
         return {};
     std::string line;

@@ -1,6 +1,7 @@
 #include "frame/File.h"
 
 #include "frame/posix/DescriptorPath.h"
+#include "frame/posix/ErrorCause.h"
 #include "frame/posix/OpenFileTable.h"
 #include "frame/posix/SystemCalls.h"
 
@@ -28,7 +29,7 @@ BOOL Refuse(int descriptor, int reason, const char* fileName, UINT openFlags,
     if (error) {
         const auto operation =
             AccessMode(openFlags) == O_WRONLY ? CFileException::writing : CFileException::reading;
-        *error = CFileException(operation, fileName, Reason(reason));
+        *error = CFileException(operation, fileName, Reason(reason), CauseOf(reason));
     }
     return FALSE;
 }

@@ -88,7 +88,8 @@ TEST(BesideCommand, DestinationThatCannotBeWrittenIsKept) {
     WriteBytes(folder / "b.txt", "T 1\r\n");
     const Outcome failed = RunConverter({"--beside", folder / "a.txt"});
     EXPECT_EQ(failed.exitCode, 1);
-    EXPECT_EQ(failed.errors, "Error: Couldn't open Source File " + folder / "a.mac" + " !\n");
+    EXPECT_EQ(failed.errors,
+              "Error: Couldn't open Source File " + folder / "a.mac" + ": Permission denied !\n");
     const Outcome converted =
         RunConverter({"--beside", "b.txt", "b.txt"}, {.folder = folder.Path()});
     EXPECT_EQ(converted.exitCode, 0) << converted.errors;
@@ -137,6 +138,46 @@ TEST(BesideCommand, AliasesConvertOnceAndCollisionsAreRefused) {
                      {.folder = folder.Path()});
     EXPECT_EQ(aliases.exitCode, 0);
     EXPECT_EQ(aliases.errors, "");
+}
+
+// Under a low descriptor limit (`ulimit -n`) as many conversions run at once as the descriptors
+// left allow, so every file converts; where not even one conversion finds the descriptors it
+// needs, the message says so rather than that a file is missing.
+TEST(BesideCommand, FitsTheDescriptorLimit) {
+    TempFolder folder;
+    // Some destinations have a second name, so that they are written in place, which holds the
+    // most descriptors; that takes more than the lowest limit leaves.
+    std::vector<std::string> plain = {"--beside"}, inPlace = {"--beside"};
+    FolderFiles expected;
+    for (MacroRecord record = 0; record < 80; ++record) {
+        const std::string name = "f" + std::to_string(record);
+        const std::vector<MacroRecord> records = {0x80000000 | record};
+        WriteBytes(folder / (name + ".txt"), PrintedText(records));
+        expected[name + ".txt"] = PrintedText(records);
+        expected[name + ".mac"] = MacroFile(records);
+        (record % 4 == 0 ? inPlace : plain).push_back(name + ".txt");
+        if (record % 4 == 0) {
+            WriteBytes(folder / (name + ".mac"), "older");
+            std::filesystem::create_hard_link(folder / (name + ".mac"), folder / (name + ".link"));
+            expected[name + ".link"] = expected[name + ".mac"];
+        }
+    }
+    for (const auto& [arguments, limit] :
+         {std::pair{plain, "--nofile=8"}, {inPlace, "--nofile=48"}}) {
+        const Outcome outcome =
+            RunConverter(arguments, {.folder = folder.Path()}, {"prlimit", limit});
+        EXPECT_EQ(outcome.exitCode, 0) << limit;
+        EXPECT_EQ(outcome.errors, "") << limit;
+    }
+    EXPECT_TRUE(SameFolderContent(Content(folder), expected));
+    // Standard streams and the source leave no descriptor for the destination. What the test
+    // runner may have left open is closed first, so that the tool itself starts at all.
+    const std::vector<std::string> starving = {
+        "sh", "-c", "exec prlimit --nofile=4 \"$@\" 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-", "sh"};
+    const Outcome starved =
+        RunConverter({"--beside", "f1.txt"}, {.folder = folder.Path()}, starving);
+    EXPECT_EQ(starved.exitCode, 1);
+    EXPECT_EQ(starved.errors, "Error: Couldn't open Source File f1.mac: Too many open files !\n");
 }
 
 // On a terminal a person reads the outcome: a summary line ends it, unless --quiet. A terminal of
