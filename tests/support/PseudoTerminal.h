@@ -46,20 +46,27 @@ public:
         EXPECT_EQ(::ioctl(m_master, TIOCSWINSZ, &size), 0);
     }
 
-    // Reads until the screen shows `text`, or it ends; what it shows then.
-    const std::string& ReadUntil(const std::string& text) {
-        while (m_strScreen.find(text) == std::string::npos) {
-            pollfd waiting{m_master, POLLIN, 0};
-            if (::poll(&waiting, 1, 60000) != 1)
-                break; // a guard against a line that never comes, not a timing check
-            char buffer[512];
-            const ssize_t got = ::read(m_master, buffer, sizeof buffer);
-            if (got <= 0)
-                break; // EIO: nobody holds the terminal any more
-            m_strScreen.append(buffer, static_cast<size_t>(got));
+    // Reads until the screen shows `text` after its first `from` bytes, or it ends; what it
+    // shows then.
+    const std::string& ReadUntil(const std::string& text, std::size_t from = 0) {
+        while (m_strScreen.find(text, from) == std::string::npos && ReadMore()) {
         }
         return m_strScreen;
     }
+
+    // Reads what came next; false once the screen has ended.
+    bool ReadMore() {
+        pollfd waiting{m_master, POLLIN, 0};
+        if (::poll(&waiting, 1, 60000) != 1)
+            return false; // a guard against a line that never comes, not a timing check
+        char buffer[512];
+        const ssize_t got = ::read(m_master, buffer, sizeof buffer);
+        if (got <= 0)
+            return false; // EIO: nobody holds the terminal any more
+        m_strScreen.append(buffer, static_cast<size_t>(got));
+        return true;
+    }
+    const std::string& Screen() const { return m_strScreen; }
     const std::string& ReadToEnd() { return ReadUntil(std::string(1, '\0')); }
 
 private:
