@@ -20,9 +20,12 @@ struct Places {
     std::optional<EntryIdentity> destinationEntry;
 };
 
-// Fills in the destination of `task`, whose source is `source`, and where both are.
+// Fills in the destination of `task`, whose source is `source`, and where both are. A source
+// that is not there collides with nothing: its conversion fails before it writes.
 Places PlacesOf(BesideTask& task, const std::optional<FileIdentity>& source) {
     task.destination = static_cast<const char*>(ConvertedFileName(task.source.c_str()));
+    if (!source)
+        return {};
     return {source, IdentityOfFile(task.destination.c_str()),
             IdentityOfEntry(task.destination.c_str())};
 }

@@ -111,22 +111,24 @@ TEST(BesideCommand, AliasesConvertOnceAndCollisionsAreRefused) {
     std::filesystem::create_directory(folder.Path() / "sub");
     std::filesystem::create_hard_link(folder / "a.txt", folder / "sub/hard.txt");
     std::filesystem::create_symlink("a.txt", folder / "link.txt");
-    for (const char* name : {"b", "b.txt", "b.TXT", "c.txt", "d.txt"})
+    for (const char* name : {"b", "b.txt", "b.TXT", "c.txt", "d.txt", "e"})
         WriteBytes(folder / name, text);
     WriteBytes(folder / "c.mac", binary);
     WriteBytes(folder / "b.mac", "an older macro, kept");
     const FolderFiles before = Content(folder);
     const std::vector<std::string> arguments = {
-        "--beside", "a.txt", "./a.txt", "sub/hard.txt", "link.txt", "sub/../a.txt",
-        "b",        "b.txt", "b.TXT",   "c.txt",        "c.mac",    "d.txt"};
+        "--beside", "a.txt", "./a.txt", "sub/hard.txt", "link.txt", "sub/../a.txt", "b", "b.txt",
+        "b.TXT",    "c.txt", "c.mac",   "d.txt",        "e",        "e.txt"};
     const std::string refused = "b: not converted: b.txt has the same destination, b.mac\n"
                                 "b.txt: not converted: b has the same destination, b.mac\n"
                                 "b.TXT: not converted: b has the same destination, b.mac\n"
                                 "c.txt: not converted: it is the destination of c.mac\n"
-                                "c.mac: not converted: it is the destination of c.txt\n";
+                                "c.mac: not converted: it is the destination of c.txt\n"
+                                "Error: Source File e.txt not found !\n";
     FolderFiles expected = before;
     expected["a.mac"] = binary;
     expected["d.mac"] = binary;
+    expected["e.mac"] = binary; // e.txt is not there, and takes no destination from e
     for (int run = 0; run < 5; ++run) {
         const Outcome outcome = RunConverter(arguments, {.folder = folder.Path()});
         EXPECT_EQ(outcome.exitCode, 1);
