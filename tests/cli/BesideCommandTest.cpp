@@ -142,6 +142,12 @@ TEST(BesideCommand, AliasesConvertOnceAndCollisionsAreRefused) {
     EXPECT_EQ(aliases.errors, "");
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitizers = true;
+#else
+constexpr bool sanitizers = false;
+#endif
+
 // Under a low descriptor limit (`ulimit -n`) as many conversions run at once as the descriptors
 // left allow, so every file converts; where not even one conversion finds the descriptors it
 // needs, the message says so rather than that a file is missing.
@@ -172,6 +178,8 @@ TEST(BesideCommand, FitsTheDescriptorLimit) {
         EXPECT_EQ(outcome.errors, "") << limit;
     }
     EXPECT_TRUE(SameFolderContent(Content(folder), expected));
+    if (sanitizers)
+        return; // their runtime wants descriptors of its own, more than the next limit leaves
     // Standard streams and the source leave no descriptor for the destination. What the test
     // runner may have left open is closed first, so that the tool itself starts at all.
     const std::vector<std::string> starving = {
