@@ -88,6 +88,8 @@ TEST_F(Textconv, EveryNameAndEveryFaultyFileIsShown) {
     CommitBytes(MacroFile({0x01050007}), "dash", "-x.mac");
     const std::string illegal = std::string("Zyl-KeyMacro\x08\0\0\0abc", 19);
     CommitBytes(illegal, "faulty");
+    // A line that would set the reader's title and clear the screen is shown, not obeyed.
+    CommitBytes("P 1 2\r\nP \x1b]0;owned\x07\x1b[2J\r\n", "hostile", "hostile.mac");
     Commit({0x800000FA}, "mended");
     WriteBytes(m_repository / "-x.mac", MacroFile({0x01050008}));
 
@@ -99,7 +101,11 @@ TEST_F(Textconv, EveryNameAndEveryFaultyFileIsShown) {
     EXPECT_NE(log.output.find(told + "+T 250\r\n"), std::string::npos) << log.output;
     EXPECT_NE(log.output.find("+P 5 7\r\n"), std::string::npos) << log.output;
     EXPECT_EQ(log.errors, "");
-    EXPECT_NE(Git({"diff", "HEAD~2", "HEAD~1"}).output.find(told), std::string::npos);
+    EXPECT_NE(log.output.find(":2: Syntax error in line \"P \\x1b]0;owned\\x07\\x1b[2J\" !\n"),
+              std::string::npos)
+        << log.output;
+    EXPECT_EQ(log.output.find_first_of("\x1b\x07"), std::string::npos);
+    EXPECT_NE(Git({"diff", "HEAD~3", "HEAD~2"}).output.find(told), std::string::npos);
 
     // A script's conversion of the same file still fails.
     WriteBytes(m_repository / "recorded.mac", illegal);
