@@ -1,32 +1,34 @@
 // --beside: many small conversions at once. Each is an ordinary conversion with the save file's
 // guarantees; they run on a few threads, one conversion each, while the calling thread reports
 // their outcomes in the order of the command line.
+#include "cli/BesidePlan.h"
 #include "cli/Commands.h"
 #include "cli/ConsoleOutput.h"
-#include "convert/ConvertedFileName.h"
+#include "cli/ParallelWork.h"
 #include "convert/MacroConversion.h"
+#include "frame/OpenFileLimit.h"
 #include "frame/Processors.h"
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <mutex>
-#include <set>
 #include <string>
-#include <string_view>
-#include <system_error>
-#include <thread>
 
 namespace {
 
 // At most as many conversions at once as the program may keep temporary files named at once
 // (frame/posix/SignalCleanup.cpp), and never more than the processors the process may use:
-// beyond that they only wait for each other.
+// beyond that they only wait for each other. Nor more than the descriptors left allow: a
+// conversion holds up to seven at once (its source, the destination and its folder, and where
+// it writes in place a temporary file and what checks it), so with eight each none runs short.
 constexpr unsigned mostConversionsAtOnce = 16;
+constexpr std::size_t descriptorsForAConversion = 8;
 
 unsigned ConversionsAtOnce(std::size_t files) {
-    return static_cast<unsigned>(
-        std::min<std::size_t>({files, UsableProcessors(), mostConversionsAtOnce}));
+    const std::size_t descriptorsAllow =
+        std::max<std::size_t>(1, DescriptorsLeft() / descriptorsForAConversion);
+    return static_cast<unsigned>(std::min<std::size_t>(
+        {files, UsableProcessors(), mostConversionsAtOnce, descriptorsAllow}));
 }
 
 // The outcomes, filled in by the converting threads in any order and read in order.
@@ -70,14 +72,12 @@ void PrintSummary(std::size_t converted, std::size_t files) {
 } // namespace
 
 int BesideCommand(const std::vector<std::string>& operands, bool quiet) {
-    // A file named twice is converted once: two conversions of one file at once would keep
-    // each other out of it.
-    std::vector<std::string> files;
-    std::set<std::string_view> named;
-    for (const std::string& operand : operands)
-        if (named.insert(operand).second)
-            files.push_back(operand);
-    const unsigned threads = ConversionsAtOnce(files.size());
+    const std::vector<BesideTask> tasks = PlanBeside(operands, ConversionsAtOnce(operands.size()));
+    std::vector<std::size_t> converting;
+    for (std::size_t index = 0; index < tasks.size(); ++index)
+        if (tasks[index].refusal.empty())
+            converting.push_back(index);
+    const unsigned threads = ConversionsAtOnce(converting.size());
     // One conversion alone may use every processor; several at once convert each on its own
     // thread, so that they do not crowd each other out, one block at a time, in blocks small
     // enough to come from the heap: buffers of the default size are mapped afresh for each
@@ -90,29 +90,23 @@ int BesideCommand(const std::vector<std::string>& operands, bool quiet) {
         sizes.textBlock = 64 << 10;
         sizes.recordBlock = 16 << 10; // a block of lines up to 64 KiB
     }
-    COutcomes outcomes(files.size());
-    std::atomic<std::size_t> next = 0;
-    const auto convertNext = [&] {
-        for (std::size_t index; (index = next++) < files.size();) {
-            const char* source = files[index].c_str();
-            outcomes.Put(index, ConvertMacroFile(source, ConvertedFileName(source), sizes));
-        }
-    };
-    std::vector<std::jthread> converting;
-    try {
-        for (unsigned thread = 0; thread < threads; ++thread)
-            converting.emplace_back(convertNext);
-    } catch (const std::system_error&) {
-        if (converting.empty()) // no thread to be had: convert them here, one after the other
-            convertNext();
-    }
+    COutcomes outcomes(tasks.size());
+    const CParallelWork work(converting.size(), threads, [&](std::size_t at) {
+        const BesideTask& task = tasks[converting[at]];
+        outcomes.Put(converting[at],
+                     ConvertMacroFile(task.source.c_str(), task.destination.c_str(), sizes));
+    });
     std::size_t converted = 0;
-    for (std::size_t index = 0; index < files.size(); ++index) {
+    for (std::size_t index = 0; index < tasks.size(); ++index) {
+        if (!tasks[index].refusal.empty()) {
+            Print(stderr, tasks[index].refusal);
+            continue;
+        }
         const ConversionOutcome outcome = outcomes.Take(index);
-        PrintFailure(outcome, files[index], FileNaming::eachFile);
+        PrintFailure(outcome, tasks[index].source, FileNaming::eachFile);
         converted += outcome.Succeeded() ? 1 : 0;
     }
     if (!quiet && ErrorsGoToTerminal())
-        PrintSummary(converted, files.size());
-    return converted == files.size() ? exitSuccess : exitFailure;
+        PrintSummary(converted, tasks.size());
+    return converted == tasks.size() ? exitSuccess : exitFailure;
 }

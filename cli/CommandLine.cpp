@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "cli/ConsoleOutput.h"
+#include "cli/PrintableText.h"
 #include "frame/StandardStreamNames.h"
 
 namespace {
@@ -8,7 +9,8 @@ namespace {
 constexpr std::string_view usage =
     "Usage: vantrel-convert [--help] [--version] [--quiet] SOURCE [DESTINATION]\n"
     "       vantrel-convert --check FILE...\n"
-    "       vantrel-convert [--quiet] --beside FILE...\n";
+    "       vantrel-convert [--quiet] --beside FILE...\n"
+    "       vantrel-convert --textconv [--] FILE\n";
 
 constexpr std::string_view description =
     "Converts a keyboard-macro file between its binary and its text form; SOURCE's content\n"
@@ -20,8 +22,8 @@ constexpr std::string_view description =
     "conversion goes: what was written there stays written when a later line fails, and the\n"
     "exit status tells. '-' as SOURCE reads standard input.\n"
     "A failure prints one line and exits 1: a faulty line of text as 'SOURCE:LINE: ' and the\n"
-    "message, any other failure as 'Error: ' and the message; a line break in a path shows\n"
-    "as \\n (a carriage return as \\r). Wrong usage exits 2.\n"
+    "message, any other failure as 'Error: ' and the message; a control character in a path\n"
+    "or a line shows escaped, a line break as \\n, an escape as \\x1b. Wrong usage exits 2.\n"
     "  --check        read each FILE as a conversion would and report every faulty line,\n"
     "                 writing nothing; exit 1 when any FILE has a fault\n"
     "  --beside       convert each FILE into its own folder, under its name with the other\n"
@@ -31,6 +33,8 @@ constexpr std::string_view description =
     "  --quiet        no progress line: without it, a conversion that runs past a second\n"
     "                 shows its progress on standard error when that is a terminal; with\n"
     "                 --beside, no summary line either\n"
+    "  --textconv     convert FILE to standard output for git; a failure is told there, as\n"
+    "                 the text shown in FILE's place, and exits 0\n"
     "  -h, --help     this help"
 #ifdef _WIN32
     " (also /?)"
@@ -40,13 +44,14 @@ constexpr std::string_view description =
     "  --             ends the options\n"
     "Git shows the changes of macro files as text after these two commands:\n"
     "  echo '*.mac diff=macro' >> .gitattributes\n"
-    "  git config diff.macro.textconv vantrel-convert\n";
+    "  git config diff.macro.textconv 'vantrel-convert --textconv --'\n";
 
 std::nullopt_t UsageError(std::string_view problem, std::string_view argument = {}) {
-    Print(stderr, "vantrel-convert: ");
-    Print(stderr, problem);
-    Print(stderr, argument);
-    Print(stderr, "\n");
+    std::string line = "vantrel-convert: ";
+    line += problem;
+    AppendPrintable(line, argument);
+    line += '\n';
+    Print(stderr, line);
     Print(stderr, usage);
     Print(stderr, "Try 'vantrel-convert --help' for more information.\n");
     return std::nullopt;
@@ -65,13 +70,15 @@ std::optional<CommandLine::Mode> ModeOption(std::string_view argument) {
         return CommandLine::Mode::check;
     if (argument == "--beside")
         return CommandLine::Mode::beside;
+    if (argument == "--textconv")
+        return CommandLine::Mode::textconv;
     return std::nullopt;
 }
 
 // The operands the mode takes, or the usage error.
 std::optional<CommandLine> Checked(CommandLine command) {
     const std::vector<std::string>& operands = command.operands;
-    if (command.mode != CommandLine::Mode::convert) {
+    if (command.mode != CommandLine::Mode::convert && command.mode != CommandLine::Mode::textconv) {
         if (operands.empty())
             return UsageError("missing FILE");
         for (const std::string& operand : operands)
@@ -79,10 +86,11 @@ std::optional<CommandLine> Checked(CommandLine command) {
                 return UsageError("--beside needs the names of files: standard input has none");
         return command;
     }
+    const std::size_t most = command.mode == CommandLine::Mode::textconv ? 1 : 2;
     if (operands.empty())
-        return UsageError("missing SOURCE");
-    if (operands.size() > 2)
-        return UsageError("extra argument ", operands[2]);
+        return UsageError(most == 1 ? "missing FILE" : "missing SOURCE");
+    if (operands.size() > most)
+        return UsageError("extra argument ", operands[most]);
     return command;
 }
 
@@ -109,7 +117,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
             command.quiet = true;
         } else if (const auto mode = ModeOption(argument)) {
             if (modeChosen && *mode != command.mode)
-                return UsageError("--check and --beside exclude each other");
+                return UsageError("--check, --beside and --textconv exclude each other");
             command.mode = *mode;
             modeChosen = true;
         } else {

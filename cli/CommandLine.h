@@ -9,9 +9,10 @@
 
 struct CommandLine {
     enum class Mode {
-        convert, // SOURCE [DESTINATION]: one conversion, to standard output without DESTINATION
-        check,   // --check FILE...
-        beside,  // --beside FILE...
+        convert,  // SOURCE [DESTINATION]: one conversion, to standard output without DESTINATION
+        check,    // --check FILE...
+        beside,   // --beside FILE...
+        textconv, // --textconv FILE: to standard output, a failure told there too
         help,
         version,
     };

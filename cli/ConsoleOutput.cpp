@@ -1,5 +1,7 @@
 #include "cli/ConsoleOutput.h"
 
+#include "cli/PrintableText.h"
+
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -8,15 +10,6 @@
 #else
 #include <unistd.h>
 #endif
-
-namespace {
-
-void AppendOnOneLine(std::string& line, std::string_view text) {
-    for (const char byte : text)
-        line += byte == '\n' ? "\\n" : byte == '\r' ? "\\r" : std::string(1, byte);
-}
-
-} // namespace
 
 // An empty view may hold no pointer at all, which fwrite must not be given even for no bytes.
 void Print(std::FILE* stream, std::string_view text) {
@@ -37,25 +30,30 @@ int PrintInformation(std::string_view text) {
     return exitFailure;
 }
 
-void PrintFailure(const ConversionOutcome& outcome, std::string_view source, FileNaming naming) {
-    const CString message = MessageOf(outcome);
+std::string FailureLine(const ConversionOutcome& outcome, std::string_view source,
+                        FileNaming naming) {
+    const CString message = MessageWithReasonOf(outcome);
     if (message.IsEmpty())
-        return;
+        return {};
     std::string line;
     if (outcome.result == ConversionOutcome::Result::SyntaxError) {
-        AppendOnOneLine(line, source);
+        AppendPrintable(line, source);
         line += ':' + std::to_string(outcome.lineNumber) + ": ";
     } else if (outcome.result == ConversionOutcome::Result::IllegalFormat &&
                naming == FileNaming::eachFile) {
-        AppendOnOneLine(line, source);
+        AppendPrintable(line, source);
         line += ": ";
     } else {
         line = "Error: ";
     }
     // Up to its first NUL, as a message box shows it; written whole, never as a format.
-    AppendOnOneLine(line, static_cast<const char*>(message));
+    AppendPrintable(line, static_cast<const char*>(message));
     line += '\n';
-    Print(stderr, line);
+    return line;
+}
+
+void PrintFailure(const ConversionOutcome& outcome, std::string_view source, FileNaming naming) {
+    Print(stderr, FailureLine(outcome, source, naming));
 }
 
 bool ErrorsGoToTerminal() {

@@ -4,6 +4,7 @@
 #include "convert/ConversionOutcome.h"
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 enum ExitCode { exitSuccess = 0, exitFailure = 1, exitUsage = 2 };
@@ -20,8 +21,12 @@ int PrintInformation(std::string_view text);
 // names no file, reads `SOURCE: message`.
 enum class FileNaming { singleFile, eachFile };
 
-// Prints the failure of `outcome` while reading `source` as one line on standard error: a line
-// break in a path or a line shows as \n, a carriage return as \r. Nothing for Done or Cancelled.
+// The failure of `outcome` while reading `source` as one line, its control characters escaped
+// (cli/PrintableText.h); empty for Done and Cancelled.
+std::string FailureLine(const ConversionOutcome& outcome, std::string_view source,
+                        FileNaming naming);
+
+// Prints FailureLine on standard error.
 void PrintFailure(const ConversionOutcome& outcome, std::string_view source, FileNaming naming);
 
 // True when standard error is a terminal, where a person reads it rather than a program.

@@ -1,7 +1,9 @@
 #include "cli/ProgressLine.h"
 
 #include "frame/ByteCount.h"
+#include "frame/SignalFarewell.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -11,6 +13,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <sys/ioctl.h>
 #include <unistd.h>
 #endif
 
@@ -33,6 +36,20 @@ bool StandardErrorIsTerminal() {
 #endif
 }
 
+// The width of the terminal on standard error as it is now, which the user may change at any
+// moment; 0 when it is not known.
+std::size_t TerminalColumns() {
+#ifdef _WIN32
+    CONSOLE_SCREEN_BUFFER_INFO console;
+    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &console))
+        return 0;
+    return static_cast<std::size_t>(console.srWindow.Right - console.srWindow.Left + 1);
+#else
+    winsize size;
+    return ::ioctl(2, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+#endif
+}
+
 void WriteStandardError(const std::string& text) {
 #ifdef _WIN32
     [[maybe_unused]] const int written = _write(2, text.data(), static_cast<unsigned>(text.size()));
@@ -52,7 +69,8 @@ std::string Duration(double seconds) {
 }
 
 // The line as a terminal shows it: drawn over itself from its start, the longer line before it
-// blanked out with spaces (an escape to clear would show as garbage on an old console).
+// blanked out with spaces (an escape to clear would show as garbage on an old console), within
+// the terminal's width each time. A signal that ends the program blanks it out too.
 class CProgressLine {
 public:
     CProgressLine() : m_started(Clock::now()), m_drawer(&CProgressLine::Draw, this) {}
@@ -64,7 +82,7 @@ public:
         m_wake.notify_all();
         m_drawer.join();
         if (m_nDrawnLength > 0)
-            WriteStandardError("\r" + std::string(m_nDrawnLength, ' ') + "\r");
+            WriteStandardError(Blank(OnScreen(m_nDrawnLength, TerminalColumns())));
     }
 
     bool Report(const ConversionProgress& progress) {
@@ -74,18 +92,29 @@ public:
     }
 
 private:
+    // What is left of a line of `length` as far as a terminal of `columns` (0: not known) is
+    // wide now.
+    static std::size_t OnScreen(std::size_t length, std::size_t columns) {
+        return columns > 0 ? std::min(length, columns - 1) : length;
+    }
+
+    static std::string Blank(std::size_t length) { return "\r" + std::string(length, ' ') + "\r"; }
+
     void Draw() {
         std::unique_lock lock(m_mutex);
         if (m_wake.wait_until(lock, m_started + quietTime, [this] { return m_bEnded; }))
             return;
         do {
             const std::chrono::duration<double> elapsed = Clock::now() - m_started;
-            std::string line = ProgressLineText(m_progress, elapsed.count());
+            const std::size_t columns = TerminalColumns();
+            std::string line = ProgressLineText(m_progress, elapsed.count(), columns);
+            const std::size_t before = OnScreen(m_nDrawnLength, columns);
             const std::size_t length = line.size();
-            if (length < m_nDrawnLength)
-                line.append(m_nDrawnLength - length, ' ');
+            if (length < before)
+                line.append(before - length, ' ');
             WriteStandardError("\r" + line);
             m_nDrawnLength = length;
+            m_farewell.Say(Blank(length));
         } while (!m_wake.wait_for(lock, redrawInterval, [this] { return m_bEnded; }));
     }
 
@@ -95,7 +124,8 @@ private:
     ConversionProgress m_progress;
     bool m_bEnded = false;
     std::size_t m_nDrawnLength = 0; // of the line on the terminal now
-    std::thread m_drawer;           // last: it starts once the rest exists
+    CSignalFarewell m_farewell;
+    std::thread m_drawer; // last: it starts once the rest exists
 };
 
 } // namespace
@@ -108,18 +138,27 @@ ConvertWithProgressLine(const std::function<ConversionOutcome(const ProgressRepo
     return convert([&line](const ConversionProgress& progress) { return line.Report(progress); });
 }
 
-std::string ProgressLineText(const ConversionProgress& progress, double elapsedSeconds) {
+std::string ProgressLineText(const ConversionProgress& progress, double elapsedSeconds,
+                             std::size_t columns) {
     const std::uint64_t read = progress.bytesRead, size = progress.sourceBytes;
     std::string text = static_cast<const char*>(ByteCountText(read));
     if (size != 0)
         text += std::string(" of ") + static_cast<const char*>(ByteCountText(size));
     text += " read";
-    if (elapsedSeconds <= 0 || read == 0)
-        return text;
-    const double rate = static_cast<double>(read) / elapsedSeconds;
-    text += std::string(", ") +
-            static_cast<const char*>(ByteCountText(static_cast<std::uint64_t>(rate))) + "/s";
-    if (size > read)
-        text += ", " + Duration(static_cast<double>(size - read) / rate) + " left";
-    return text;
+    std::string rate, left;
+    if (elapsedSeconds > 0 && read != 0) {
+        const double perSecond = static_cast<double>(read) / elapsedSeconds;
+        rate = std::string(", ") +
+               static_cast<const char*>(ByteCountText(static_cast<std::uint64_t>(perSecond))) +
+               "/s";
+        if (size > read)
+            left = ", " + Duration(static_cast<double>(size - read) / perSecond) + " left";
+    }
+    const std::size_t room = columns > 0 ? columns - 1 : std::string::npos;
+    for (const std::string* part : {&rate, &left})
+        if (text.size() + part->size() <= room)
+            text += *part;
+        else
+            break;
+    return text.substr(0, room);
 }

@@ -35,6 +35,8 @@ int main(int argc, char** argv) {
         return CheckCommand(operands);
     case CommandLine::Mode::beside:
         return BesideCommand(operands, command->quiet);
+    case CommandLine::Mode::textconv:
+        return TextconvCommand(operands[0]);
     case CommandLine::Mode::convert:
         break;
     }

@@ -34,3 +34,32 @@ CString MessageOf(const ConversionOutcome& outcome) {
     }
     return message;
 }
+
+CString MessageWithReasonOf(const ConversionOutcome& outcome) {
+    using Result = ConversionOutcome::Result;
+    if (outcome.reason.IsEmpty())
+        return MessageOf(outcome);
+    const char* const file = outcome.file;
+    const char* const reason = outcome.reason;
+    CString message;
+    if (outcome.result == Result::SourceNotFound)
+        message.Format("Couldn't read File %s: %s !", file, reason);
+    else if (outcome.result == Result::DestinationNotOpened)
+        message.Format("Couldn't open Source File %s: %s !", file, reason);
+    else
+        message = MessageOf(outcome);
+    return message;
+}
+
+// A destination kept by a sharing lock on Windows may be the source of this very conversion,
+// which holds it: "Couldn't open" says enough there, where the system's reason would blame
+// another program.
+ConversionOutcome OpenFailure(ConversionOutcome::Result result, const CFileException& refused) {
+    ConversionOutcome outcome{.result = result, .file = refused.m_strFileName};
+    const bool told = refused.m_cause == CFileException::sharingViolation
+                          ? result == ConversionOutcome::Result::SourceNotFound
+                          : refused.m_cause != CFileException::generic;
+    if (told)
+        outcome.reason = refused.m_strReason;
+    return outcome;
+}

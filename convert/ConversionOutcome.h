@@ -2,6 +2,7 @@
 // nothing; the dialog shows its message in a box, the command line prints it, tests look at it.
 #pragma once
 
+#include "frame/FileException.h"
 #include "frame/String.h"
 
 #include <cstdint>
@@ -21,8 +22,10 @@ struct ConversionOutcome {
     Result result = Result::Done;
     std::uint64_t records = 0; // with Done
     CString file{};            // with SourceNotFound, DestinationNotOpened, ReadError, WriteError
-    CString reason{};          // with ReadError and WriteError: the system's words
-    CString line{};            // with SyntaxError
+    CString reason{}; // with ReadError and WriteError: the system's words; with SourceNotFound
+                      // and DestinationNotOpened, those of a refusal that is no missing file
+                      // (access denied, no descriptor left), else empty
+    CString line{};   // with SyntaxError
     std::uint64_t lineNumber = 0; // with SyntaxError: counted from 1
 
     bool Succeeded() const { return result == Result::Done; }
@@ -32,3 +35,12 @@ struct ConversionOutcome {
 // The converter's message for `outcome`, exactly as the user has always been shown it (for example
 // "Source File a.mac not found !"); empty for Done and Cancelled, which show nothing.
 CString MessageOf(const ConversionOutcome& outcome);
+
+// MessageOf, but an open refused for a reason other than a missing file says that reason: a
+// source as "Couldn't read File a.txt: Too many open files !", a destination as "Couldn't open
+// Source File a.mac: Permission denied !". What the command line prints.
+CString MessageWithReasonOf(const ConversionOutcome& outcome);
+
+// The outcome `result` (SourceNotFound or DestinationNotOpened) for the open that `refused`
+// tells of.
+ConversionOutcome OpenFailure(ConversionOutcome::Result result, const CFileException& refused);

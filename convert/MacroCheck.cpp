@@ -95,8 +95,9 @@ bool CheckLines(CInputBuffer& input, const InputReader& read, const ConversionSi
 bool CheckMacroFile(const char* path, const MacroFaultReport& report,
                     const ConversionSizes& sizes) {
     CFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::shareCompat | CFile::typeBinary)) {
-        report({.result = Result::SourceNotFound, .file = path});
+    CFileException refused(CFileException::reading, path, {});
+    if (!file.Open(path, CFile::modeRead | CFile::shareCompat | CFile::typeBinary, &refused)) {
+        report(OpenFailure(Result::SourceNotFound, refused));
         return false;
     }
     try {

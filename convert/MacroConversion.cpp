@@ -86,10 +86,13 @@ ConversionOutcome ConvertMacroFile(const char* inputPath, const char* outputPath
 ConversionOutcome ConvertMacroFile(CFile& input, CSaveFile& output, const char* inputPath,
                                    const char* outputPath, const ConversionSizes& sizes,
                                    const ProgressReport& progress) {
-    if (!input.Open(inputPath, CFile::modeRead | CFile::shareCompat | CFile::typeBinary))
-        return {.result = Result::SourceNotFound, .file = inputPath};
-    if (!output.Open(outputPath))
-        return {.result = Result::DestinationNotOpened, .file = outputPath};
+    CFileException inputRefused(CFileException::reading, inputPath, {});
+    if (!input.Open(inputPath, CFile::modeRead | CFile::shareCompat | CFile::typeBinary,
+                    &inputRefused))
+        return OpenFailure(Result::SourceNotFound, inputRefused);
+    CFileException outputRefused(CFileException::writing, outputPath, {});
+    if (!output.Open(outputPath, &outputRefused))
+        return OpenFailure(Result::DestinationNotOpened, outputRefused);
     try {
         ConversionOutcome outcome = Transfer(input, output, sizes, progress);
         if (outcome.Succeeded())

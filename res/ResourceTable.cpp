@@ -98,3 +98,8 @@ const char* const* FindIconFiles(UINT id) {
 const char* DesktopEntryName() {
     return "com.zyltools.vantrel";
 }
+
+const char* NoDisplayText() {
+    return "the dialog needs a display, and neither DISPLAY nor WAYLAND_DISPLAY is set; "
+           "vantrel-convert converts files without one";
+}

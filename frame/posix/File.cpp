@@ -1,6 +1,7 @@
 #include "frame/File.h"
 
 #include "frame/posix/DescriptorPath.h"
+#include "frame/posix/ErrorCause.h"
 #include "frame/posix/FoundPath.h"
 #include "frame/posix/OpenFileTable.h"
 #include "frame/posix/SystemCalls.h"
@@ -112,9 +113,10 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
         named >= 0 ? ShareDescriptor(named, AccessMode(openFlags)) : OpenPath(fileName, openFlags);
     if (descriptor < 0) {
         if (error) {
+            const int reason = errno;
             const auto operation = AccessMode(openFlags) == O_WRONLY ? CFileException::writing
                                                                      : CFileException::reading;
-            *error = CFileException(operation, fileName, Reason(errno));
+            *error = CFileException(operation, fileName, Reason(reason), CauseOf(reason));
         }
         return FALSE;
     }

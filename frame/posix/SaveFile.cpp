@@ -2,6 +2,7 @@
 
 #include "frame/posix/DescriptorPath.h"
 #include "frame/posix/Destination.h"
+#include "frame/posix/ErrorCause.h"
 #include "frame/posix/FileAttributes.h"
 #include "frame/posix/OpenFileTable.h"
 #include "frame/posix/SignalCleanup.h"
@@ -154,7 +155,8 @@ BOOL CSaveFile::Open(const char* destination, CFileException* error) {
         return TRUE;
     Discard();
     if (error)
-        *error = CFileException(CFileException::writing, destination, std::strerror(reason));
+        *error = CFileException(CFileException::writing, destination, std::strerror(reason),
+                                CauseOf(reason));
     return FALSE;
 }
 

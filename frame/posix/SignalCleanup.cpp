@@ -1,5 +1,7 @@
 #include "frame/posix/SignalCleanup.h"
 
+#include "frame/SignalFarewell.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -20,8 +22,10 @@ const char* g_paths[16] = {};
 int g_nWatchers = 0;
 struct sigaction g_previous[signalCount];
 bool g_installed[signalCount] = {};
-int g_nHolds = 0;   // writes in place under way, on any thread
-int g_nPending = 0; // the first signal that came during a hold
+int g_nHolds = 0;                            // writes in place under way, on any thread
+int g_nPending = 0;                          // the first signal that came during a hold
+char g_farewell[CSignalFarewell::mostBytes]; // written on standard error before the end
+std::size_t g_nFarewellLength = 0;
 
 sigset_t EndingSignals() {
     sigset_t set;
@@ -44,6 +48,9 @@ void Release() {
 // lock stays taken: no file may be named after this. In a handler the signal comes again as soon
 // as the handler returns; elsewhere at once, or as soon as the caller unblocks it.
 void EndProgram(int signal) {
+    if (g_nFarewellLength > 0) {
+        [[maybe_unused]] const ssize_t written = ::write(2, g_farewell, g_nFarewellLength);
+    }
     for (const char* path : g_paths)
         if (path)
             ::unlink(path);
@@ -117,6 +124,11 @@ bool Remember(const char* path) {
 
 void Forget(const char* path) {
     std::replace(std::begin(g_paths), std::end(g_paths), path, static_cast<const char*>(nullptr));
+}
+
+void SayOnEnd(const char* text, std::size_t length) {
+    g_nFarewellLength = std::min(length, sizeof g_farewell);
+    std::copy_n(text, g_nFarewellLength, g_farewell);
 }
 
 void Hold::Begin() {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <csignal>
+#include <cstddef>
 
 namespace SignalCleanup {
 
@@ -36,6 +37,10 @@ private:
 // (more save files than a program holds at once): the file must then not be named.
 bool Remember(const char* path);
 void Forget(const char* path);
+
+// Text written on standard error when a signal ends the program, before the files are removed
+// (frame/SignalFarewell.h); called under a Lock. Longer text is cut to what the table holds.
+void SayOnEnd(const char* text, std::size_t length);
 
 // Holds the signals back while the destination written in place is changing, from Begin, just
 // before its first change, to the end of the hold: one that arrives meanwhile ends the program

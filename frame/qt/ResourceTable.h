@@ -42,3 +42,7 @@ const char* const* FindIconFiles(UINT id);
 // The name of the program's desktop entry, without ".desktop": the desktop knows the program's
 // windows by it (their Wayland app id).
 const char* DesktopEntryName();
+
+// What the program says, after its name, when it is started where there is no display to show
+// its windows on: one line, without its line feed.
+const char* NoDisplayText();

@@ -16,6 +16,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <cstdio>
 #include <optional>
 
 namespace {
@@ -41,6 +42,26 @@ bool profileLockHeld(const QString& path) {
     constexpr int patienceMilliseconds = 1000;
     QLockFile lock(path + QStringLiteral(".lock"));
     return !lock.tryLock(patienceMilliseconds) && lock.error() == QLockFile::LockFailedError;
+}
+
+// True when Qt would need a display server (X or Wayland) and none is named. The platform is
+// the one `-platform` gives, else QT_QPA_PLATFORM's list, else Qt's own choice, which is one of
+// those two; Qt's other platforms (offscreen, minimal, eglfs, linuxfb, vnc...) need none.
+bool NoDisplayToShowOn(int argc, char* argv[]) {
+    if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return false;
+    QString platforms = qEnvironmentVariable("QT_QPA_PLATFORM");
+    for (int index = 1; index + 1 < argc; ++index)
+        if (qstrcmp(argv[index], "-platform") == 0 || qstrcmp(argv[index], "--platform") == 0)
+            platforms = QString::fromLocal8Bit(argv[index + 1]);
+    if (platforms.isEmpty())
+        return true;
+    for (const QString& platform : platforms.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString name = platform.section(QLatin1Char(':'), 0, 0); // without its options
+        if (name != QLatin1String("xcb") && !name.startsWith(QLatin1String("wayland")))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -76,8 +97,17 @@ int AfxWinMain(int argc, char* argv[]) {
     if (!application)
         return 1;
     std::optional<QApplication> qtApplication;
-    if (!QApplication::instance())
+    if (!QApplication::instance()) {
+        // Qt would abort with advice to reinstall, which helps no one who has no display.
+        if (NoDisplayToShowOn(argc, argv)) {
+            const QByteArray name =
+                argc > 0 ? QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toLocal8Bit()
+                         : QByteArray("vantrel");
+            std::fprintf(stderr, "%s: %s\n", name.constData(), NoDisplayText());
+            return 1;
+        }
         qtApplication.emplace(argc, argv);
+    }
     keepFixedSizeWindows();
     QGuiApplication::setDesktopFileName(QString::fromUtf8(DesktopEntryName()));
     if (application->m_strAppName.IsEmpty() && argc > 0)

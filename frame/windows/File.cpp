@@ -3,6 +3,7 @@
 #include "frame/File.h"
 
 #include "frame/windows/DeviceName.h"
+#include "frame/windows/ErrorCause.h"
 #include "frame/windows/StandardStream.h"
 #include "frame/windows/SystemCalls.h"
 #include "frame/windows/SystemMessage.h"
@@ -39,9 +40,10 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
         SetLastError(ERROR_FILE_NOT_FOUND);
     }
     if (file == INVALID_HANDLE_VALUE) {
+        const DWORD reason = GetLastError();
         if (error)
             *error = CFileException(writing ? CFileException::writing : CFileException::reading,
-                                    fileName, SystemMessage(GetLastError()));
+                                    fileName, SystemMessage(reason), CauseOf(reason, fileName));
         return FALSE;
     }
     m_hFile = reinterpret_cast<std::intptr_t>(file);

@@ -14,6 +14,7 @@
 
 #include "frame/windows/ConsoleInterruptsHeld.h"
 #include "frame/windows/DeviceName.h"
+#include "frame/windows/ErrorCause.h"
 #include "frame/windows/FileMetadata.h"
 #include "frame/windows/LongPath.h"
 #include "frame/windows/PutInPlace.h"
@@ -117,7 +118,8 @@ BOOL CSaveFile::Open(const char* destination, CFileException* error) {
     auto refuse = [&](DWORD reason) {
         Discard();
         if (error)
-            *error = CFileException(CFileException::writing, destination, SystemMessage(reason));
+            *error = CFileException(CFileException::writing, destination, SystemMessage(reason),
+                                    CauseOf(reason, destination));
         return FALSE;
     };
     // Such a name would write the device and create no file.

@@ -88,7 +88,8 @@ TEST(BesideCommand, DestinationThatCannotBeWrittenIsKept) {
     WriteBytes(folder / "b.txt", "T 1\r\n");
     const Outcome failed = RunConverter({"--beside", folder / "a.txt"});
     EXPECT_EQ(failed.exitCode, 1);
-    EXPECT_EQ(failed.errors, "Error: Couldn't open Source File " + folder / "a.mac" + " !\n");
+    EXPECT_EQ(failed.errors,
+              "Error: Couldn't open Source File " + folder / "a.mac" + ": Permission denied !\n");
     const Outcome converted =
         RunConverter({"--beside", "b.txt", "b.txt"}, {.folder = folder.Path()});
     EXPECT_EQ(converted.exitCode, 0) << converted.errors;
@@ -97,6 +98,97 @@ TEST(BesideCommand, DestinationThatCannotBeWrittenIsKept) {
                                                     {"a.txt", "P 5 7\r\n"},
                                                     {"b.mac", MacroFile({0x80000001})},
                                                     {"b.txt", "T 1\r\n"}}));
+}
+
+// Which files are converted is decided before any is: one file by any spelling is converted
+// once, and files that would write one destination, or one that is another's destination, are
+// each refused naming the other while the rest convert; the same way, run after run.
+TEST(BesideCommand, AliasesConvertOnceAndCollisionsAreRefused) {
+    TempFolder folder;
+    const std::string text = "P 5 7\r\n";
+    const std::string binary = MacroFile({0x01050007});
+    WriteBytes(folder / "a.txt", text);
+    std::filesystem::create_directory(folder.Path() / "sub");
+    std::filesystem::create_hard_link(folder / "a.txt", folder / "sub/hard.txt");
+    std::filesystem::create_symlink("a.txt", folder / "link.txt");
+    for (const char* name : {"b", "b.txt", "b.TXT", "c.txt", "d.txt", "e"})
+        WriteBytes(folder / name, text);
+    WriteBytes(folder / "c.mac", binary);
+    WriteBytes(folder / "b.mac", "an older macro, kept");
+    const FolderFiles before = Content(folder);
+    const std::vector<std::string> arguments = {
+        "--beside", "a.txt", "./a.txt", "sub/hard.txt", "link.txt", "sub/../a.txt", "b", "b.txt",
+        "b.TXT",    "c.txt", "c.mac",   "d.txt",        "e",        "e.txt"};
+    const std::string refused = "b: not converted: b.txt has the same destination, b.mac\n"
+                                "b.txt: not converted: b has the same destination, b.mac\n"
+                                "b.TXT: not converted: b has the same destination, b.mac\n"
+                                "c.txt: not converted: it is the destination of c.mac\n"
+                                "c.mac: not converted: it is the destination of c.txt\n"
+                                "Error: Source File e.txt not found !\n";
+    FolderFiles expected = before;
+    expected["a.mac"] = binary;
+    expected["d.mac"] = binary;
+    expected["e.mac"] = binary; // e.txt is not there, and takes no destination from e
+    for (int run = 0; run < 5; ++run) {
+        const Outcome outcome = RunConverter(arguments, {.folder = folder.Path()});
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_EQ(outcome.errors, refused);
+        EXPECT_TRUE(SameFolderContent(Content(folder), expected));
+    }
+    const Outcome aliases =
+        RunConverter({"--beside", "a.txt", "./a.txt", "sub/hard.txt", "link.txt", folder / "a.txt"},
+                     {.folder = folder.Path()});
+    EXPECT_EQ(aliases.exitCode, 0);
+    EXPECT_EQ(aliases.errors, "");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitizers = true;
+#else
+constexpr bool sanitizers = false;
+#endif
+
+// Under a low descriptor limit (`ulimit -n`) as many conversions run at once as the descriptors
+// left allow, so every file converts; where not even one conversion finds the descriptors it
+// needs, the message says so rather than that a file is missing.
+TEST(BesideCommand, FitsTheDescriptorLimit) {
+    TempFolder folder;
+    // Some destinations have a second name, so that they are written in place, which holds the
+    // most descriptors; that takes more than the lowest limit leaves.
+    std::vector<std::string> plain = {"--beside"}, inPlace = {"--beside"};
+    FolderFiles expected;
+    for (MacroRecord record = 0; record < 80; ++record) {
+        const std::string name = "f" + std::to_string(record);
+        const std::vector<MacroRecord> records = {0x80000000 | record};
+        WriteBytes(folder / (name + ".txt"), PrintedText(records));
+        expected[name + ".txt"] = PrintedText(records);
+        expected[name + ".mac"] = MacroFile(records);
+        (record % 4 == 0 ? inPlace : plain).push_back(name + ".txt");
+        if (record % 4 == 0) {
+            WriteBytes(folder / (name + ".mac"), "older");
+            std::filesystem::create_hard_link(folder / (name + ".mac"), folder / (name + ".link"));
+            expected[name + ".link"] = expected[name + ".mac"];
+        }
+    }
+    for (const auto& [arguments, limit] :
+         {std::pair{plain, "--nofile=8"}, {inPlace, "--nofile=48"}}) {
+        const Outcome outcome =
+            RunConverter(arguments, {.folder = folder.Path()}, {"prlimit", limit});
+        EXPECT_EQ(outcome.exitCode, 0) << limit;
+        EXPECT_EQ(outcome.errors, "") << limit;
+    }
+    EXPECT_TRUE(SameFolderContent(Content(folder), expected));
+    if (sanitizers)
+        return; // their runtime wants descriptors of its own, more than the next limit leaves
+    // Beside the standard streams one descriptor is left, too few to find and open the source by
+    // its folder. What the test runner may have left open is closed first, so that the tool
+    // itself starts at all.
+    const std::vector<std::string> starving = {
+        "sh", "-c", "exec prlimit --nofile=4 \"$@\" 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-", "sh"};
+    const Outcome starved =
+        RunConverter({"--beside", "f1.txt"}, {.folder = folder.Path()}, starving);
+    EXPECT_EQ(starved.exitCode, 1);
+    EXPECT_EQ(starved.errors, "Error: Couldn't read File f1.txt: Too many open files !\n");
 }
 
 // On a terminal a person reads the outcome: a summary line ends it, unless --quiet. A terminal of

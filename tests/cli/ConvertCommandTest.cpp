@@ -36,6 +36,9 @@ TEST(ConvertCommand, WrongUsageExitsWithTheUsageText) {
         {"--check", "--"},
         {"--check", source, "--beside"},
         {"--beside", source, "-"},
+        {"--textconv"},
+        {"--textconv", source, destination},
+        {"--textconv", "--check", source},
     };
     for (const auto& arguments : usages) {
         const Outcome outcome = RunConverter(arguments);
@@ -110,10 +113,10 @@ TEST(ConvertCommand, EachFailurePrintsOneLineAndLeavesTheDestination) {
         {"missing", "no folder/out", "Error: Source File %1 not found !"},
         {"a.txt", "no folder/out", "Error: Couldn't open Source File %2 !"},
         {"a.txt", "folder", "Error: Couldn't open Source File %2 !"},
-        {"a.txt", "read-only", "Error: Couldn't open Source File %2 !"},
+        {"a.txt", "read-only", "Error: Couldn't open Source File %2: Permission denied !"},
         {"a.txt", "a.txt", "Error: Couldn't open Source File %2 !"},
         {"a.txt", "hard link", "Error: Couldn't open Source File %2 !"},
-        {"bad.txt", "read-only", "Error: Couldn't open Source File %2 !"},
+        {"bad.txt", "read-only", "Error: Couldn't open Source File %2: Permission denied !"},
         {"bad.txt", "old.mac", "%1:2: Syntax error in line \"bogus\" !"},
         {"signature", "old.mac", "Error: Illegal Macro Format File !"},
         {"short extension", "new.txt", "Error: Illegal Macro Format File !"},

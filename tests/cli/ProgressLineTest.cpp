@@ -2,18 +2,18 @@
 // standard error only, and never with --quiet.
 #include "cli/ProgressLine.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/MacroBuilders.h"
+#include "tests/support/PseudoTerminal.h"
 #include "tests/support/TempFolder.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <memory>
-#include <utility>
 
 namespace {
 
@@ -37,50 +37,23 @@ TEST(ProgressLine, TellsTheAmountTheRateAndTheTimeLeft) {
         EXPECT_EQ(ProgressLineText(each.progress, each.seconds), each.line);
 }
 
-// A pseudo-terminal whose other side the test reads, as a terminal emulator would.
-class PseudoTerminal {
-public:
-    PseudoTerminal() {
-        m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        EXPECT_GE(m_master, 0);
-        EXPECT_EQ(::grantpt(m_master), 0);
-        EXPECT_EQ(::unlockpt(m_master), 0);
-        m_terminal = ::open(::ptsname(m_master), O_RDWR | O_NOCTTY | O_CLOEXEC);
-        EXPECT_GE(m_terminal, 0);
-    }
-    ~PseudoTerminal() {
-        CloseTerminal();
-        ::close(m_master);
-    }
-
-    int Terminal() const { return m_terminal; }
-    // Once the child has the terminal, so that the screen ends when the child has gone.
-    void CloseTerminal() {
-        if (m_terminal >= 0)
-            ::close(std::exchange(m_terminal, -1));
-    }
-
-    // Reads until the screen shows `text`, or it ends; what it shows then.
-    const std::string& ReadUntil(const std::string& text) {
-        while (m_strScreen.find(text) == std::string::npos) {
-            pollfd waiting{m_master, POLLIN, 0};
-            if (::poll(&waiting, 1, 60000) != 1)
-                break; // a guard against a line that never comes, not a timing check
-            char buffer[512];
-            const ssize_t got = ::read(m_master, buffer, sizeof buffer);
-            if (got <= 0)
-                break; // EIO: nobody holds the terminal any more
-            m_strScreen.append(buffer, static_cast<size_t>(got));
-        }
-        return m_strScreen;
-    }
-    const std::string& ReadToEnd() { return ReadUntil(std::string(1, '\0')); }
-
-private:
-    int m_master = -1;
-    int m_terminal = -1;
-    std::string m_strScreen;
-};
+// On a narrow terminal the line leaves the last column free: the time left goes first, then the
+// rate, then the line is cut.
+TEST(ProgressLine, FitsTheTerminalsWidth) {
+    const ConversionProgress progress{12 * mebibyte, 40 * mebibyte};
+    const std::pair<std::size_t, const char*> cases[] = {
+        {0, "12.0 MiB of 40.0 MiB read, 6.0 MiB/s, 0:05 left"},
+        {48, "12.0 MiB of 40.0 MiB read, 6.0 MiB/s, 0:05 left"},
+        {47, "12.0 MiB of 40.0 MiB read, 6.0 MiB/s"},
+        {40, "12.0 MiB of 40.0 MiB read, 6.0 MiB/s"},
+        {37, "12.0 MiB of 40.0 MiB read, 6.0 MiB/s"},
+        {36, "12.0 MiB of 40.0 MiB read"},
+        {20, "12.0 MiB of 40.0 Mi"},
+        {1, ""},
+    };
+    for (const auto& [columns, line] : cases)
+        EXPECT_EQ(ProgressLineText(progress, 2, columns), line) << columns;
+}
 
 // Three runs of the same conversion from standard input, which the test feeds: on a terminal,
 // on a terminal with --quiet, and with standard error on a file. They start together and are
@@ -137,6 +110,57 @@ TEST(ProgressLine, ShowsOnATerminalOnlyWhileTheConversionRuns) {
     EXPECT_EQ(clearing.find_first_not_of(" \r"), std::string::npos) << screen;
     EXPECT_EQ(clearing.back(), '\r') << screen;
     EXPECT_EQ(quietTerminal.ReadToEnd(), "");
+}
+
+// Each line drawn on `screen` from `from` on: what lies between two carriage returns.
+std::vector<std::string> DrawnLines(const std::string& screen, std::size_t from) {
+    std::vector<std::string> lines;
+    for (std::size_t at = screen.find('\r', from); at != std::string::npos;) {
+        const std::size_t next = screen.find('\r', at + 1);
+        lines.push_back(screen.substr(at + 1, next == std::string::npos ? next : next - at - 1));
+        at = next;
+    }
+    return lines;
+}
+
+// A conversion held up by a reader that does not read, on a terminal 40 columns wide and then 20:
+// the line fits each width it is drawn in, and a signal that ends the program clears it first.
+TEST(ProgressLine, FitsTheTerminalAndIsClearedWhenASignalEndsTheProgram) {
+    TempFolder folder;
+    WriteBytes(folder / "big.mac", MacroFile(std::vector<MacroRecord>(4 << 20, 0x800000FA)));
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        PseudoTerminal terminal(40);
+        std::array<int, 2> output;
+        ASSERT_EQ(::pipe2(output.data(), O_CLOEXEC), 0);
+        ConverterProcess converter(
+            {folder / "big.mac", "-"},
+            {.outputDescriptor = output[1], .errorDescriptor = terminal.Terminal()});
+        ::close(output[1]);
+        terminal.CloseTerminal();
+        terminal.ReadUntil(" read");
+        for (const std::string& line : DrawnLines(terminal.Screen(), 0))
+            EXPECT_LE(line.size(), 39u) << line;
+
+        terminal.Resize(20);
+        const std::size_t resized = terminal.Screen().size();
+        // Two lines drawn after the resize: the second was drawn knowing the width.
+        while (DrawnLines(terminal.Screen(), resized).size() < 3 && terminal.ReadMore()) {
+        }
+        const std::vector<std::string> narrow = DrawnLines(terminal.Screen(), resized);
+        ASSERT_GE(narrow.size(), 3u);
+        EXPECT_LE(narrow[narrow.size() - 2].size(), 19u) << narrow[narrow.size() - 2];
+
+        converter.Signal(signal);
+        const ChildProcess::Outcome outcome = converter.Wait();
+        ::close(output[0]);
+        EXPECT_EQ(outcome.signal, signal);
+        const std::string& screen = terminal.ReadToEnd();
+        const std::string clearing = screen.substr(screen.rfind('\r', screen.size() - 2));
+        EXPECT_GT(clearing.size(), 2u) << screen;
+        EXPECT_EQ(clearing.find_first_not_of(" \r"), std::string::npos) << screen;
+        EXPECT_EQ(clearing.back(), '\r') << screen;
+    }
 }
 
 } // namespace

@@ -72,13 +72,15 @@ TEST_F(BadPathTest, DestinationThatCannotBeWrittenIsRefused) {
                       "Couldn't open Source File " + destination + " !");
 }
 
+// A file that is there is not told as missing: the command line says why it could not be read.
 // As root the permission bits do not stop a read, so there is nothing to see there.
-TEST_F(BadPathTest, UnreadableSourceIsNotFound) {
+TEST_F(BadPathTest, UnreadableSourceSaysAccessIsDenied) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root reads a file whatever its permission bits";
     const std::string source = m_folder / "a.txt";
     ASSERT_EQ(::chmod(source.c_str(), 0), 0);
-    ExpectRefused(source, m_folder / "old.mac", "Source File " + source + " not found !");
+    ExpectRefused(source, m_folder / "old.mac",
+                  "Couldn't read File " + source + ": Permission denied !");
 }
 
 // Names are bytes: spaces, bytes above 0x7F, a name as long as the system takes, converted both

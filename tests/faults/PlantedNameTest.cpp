@@ -15,7 +15,7 @@
 
 namespace {
 
-enum class Outcome { converted, sourceNotFound, destinationRefused };
+enum class Outcome { converted, sourceRefused, destinationRefused };
 
 struct PlantedCase {
     const char* name;
@@ -79,11 +79,13 @@ TEST_P(PlantedNameTest, IsNeitherFollowedNorWritten) {
         EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
         EXPECT_TRUE(FileHolds(own + "/own.mac", binary));
         break;
-    case Outcome::sourceNotFound:
-        EXPECT_EQ(outcome.errors, "Error: Source File " + source + " not found !\n");
+    case Outcome::sourceRefused:
+        EXPECT_EQ(outcome.errors,
+                  "Error: Couldn't read File " + source + ": Permission denied !\n");
         break;
     case Outcome::destinationRefused:
-        EXPECT_EQ(outcome.errors, "Error: Couldn't open Source File " + destination + " !\n");
+        EXPECT_EQ(outcome.errors,
+                  "Error: Couldn't open Source File " + destination + ": Permission denied !\n");
         break;
     }
     if (planted.outcome != Outcome::converted) {
@@ -111,9 +113,9 @@ INSTANTIATE_TEST_SUITE_P(
                                   "ln -s ../private mine && ln -s mine sub", "a.txt",
                                   "shared/sub/own.mac", Outcome::destinationRefused},
                       PlantedCase{"LinkAsTheSource", nobody, "ln -s ../private/secret.txt in.txt",
-                                  "shared/in.txt", "out.mac", Outcome::sourceNotFound},
+                                  "shared/in.txt", "out.mac", Outcome::sourceRefused},
                       PlantedCase{"LinkAsAFolderOfTheSource", nobody, "ln -s ../private sub",
-                                  "shared/sub/secret.txt", "out.mac", Outcome::sourceNotFound},
+                                  "shared/sub/secret.txt", "out.mac", Outcome::sourceRefused},
                       PlantedCase{"FileWhereTheDestinationGoes", nobody,
                                   "printf theirs > x.mac && chmod 666 x.mac", "private/secret.txt",
                                   "shared/x.mac", Outcome::destinationRefused},

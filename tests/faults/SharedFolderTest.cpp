@@ -60,7 +60,8 @@ TEST_P(SharedFolderTest, WritesInPlaceWhatTheUserMayWrite) {
         EXPECT_TRUE(FileHolds(destination, binary));
     } else {
         EXPECT_EQ(outcome.exitCode, 1);
-        EXPECT_EQ(outcome.errors, "Error: Couldn't open Source File " + destination + " !\n");
+        EXPECT_EQ(outcome.errors,
+                  "Error: Couldn't open Source File " + destination + ": Permission denied !\n");
         EXPECT_TRUE(FileHolds(destination, "old"));
     }
     EXPECT_EQ(status.st_uid, folderCase.owner);

@@ -45,7 +45,7 @@ completed() {
 }
 
 all_files="-dash a.mac b.txt notes sub folder"
-completed "vantrel-convert --" "-- --beside --check --help --quiet --version"
+completed "vantrel-convert --" "-- --beside --check --help --quiet --textconv --version"
 completed "vantrel-convert --ch" "--check"
 completed "vantrel-convert --quiet a.mac " "$all_files"
 completed "vantrel-convert --check --" "-- --check --help --quiet --version"
@@ -58,6 +58,8 @@ completed "vantrel-convert - " "$all_files"
 completed "vantrel-convert --check a.mac b.txt " "$all_files"
 completed "vantrel-convert --beside a.mac notes b" "b.txt"
 completed "vantrel-convert -- -" "-dash"
+completed "vantrel-convert --textconv -- " "$all_files"
+completed "vantrel-convert --textconv a.mac " ""
 completed "vantrel-convert sub" "sub folder"
 completed "vantrel " "$all_files"
 completed "vantrel -" "-platform"

@@ -144,4 +144,47 @@ TEST(ConvertCommand, BesideConvertsEachFileAndGoesOnPastAFailure) {
     EXPECT_EQ(folder.Names().size(), 34u); // nothing left behind
 }
 
+// Windows compares names regardless of case: `A.TXT` and `.\\a.txt` are a.txt, and a.mac and
+// A.dat, both binary, would both write a.txt; those, and a file that is another's destination,
+// are refused naming the other, while one file by any name converts once.
+TEST(ConvertCommand, BesideConvertsOneFileOnceAndRefusesCollisions) {
+    TempFolder folder;
+    for (const char* name : {"a.txt", "d.txt", "e.txt"})
+        WriteBytes(folder / name, text);
+    for (const char* name : {"b.mac", "b.dat", "c.mac", "C.dat", "d.mac"})
+        WriteBytes(folder / name, binary);
+    WriteBytes(folder / "b.txt", "kept");
+    ASSERT_TRUE(
+        CreateHardLinkA((folder / "hard.txt").c_str(), (folder / "a.txt").c_str(), nullptr));
+    const std::string base = folder.Path().string();
+    std::vector<std::string> arguments = {"--beside", folder / "a.txt", base + "\\.\\a.txt",
+                                          folder / "A.TXT", folder / "hard.txt"};
+    for (const char* name : {"b.mac", "b.dat", "c.mac", "C.dat", "d.txt", "d.mac", "e.txt"})
+        arguments.push_back(folder / name);
+    const auto refused = [&](const char* name, const std::string& why) {
+        return folder / name + ": not converted: " + why + "\r\n";
+    };
+    const std::string sameDestination = " has the same destination, ";
+    const std::string expected =
+        refused("b.mac", folder / "b.dat" + sameDestination + folder / "b.txt") +
+        refused("b.dat", folder / "b.mac" + sameDestination + folder / "b.txt") +
+        refused("c.mac", folder / "C.dat" + sameDestination + folder / "c.txt") +
+        refused("C.dat", folder / "c.mac" + sameDestination + folder / "C.txt") +
+        refused("d.txt", "it is the destination of " + folder / "d.mac") +
+        refused("d.mac", "it is the destination of " + folder / "d.txt");
+    for (int run = 0; run < 3; ++run) {
+        const Outcome outcome = RunConverter(arguments);
+        EXPECT_EQ(outcome.exitCode, 1u);
+        EXPECT_EQ(outcome.errors, expected);
+        EXPECT_EQ(ReadBytes(folder / "a.mac"), binary);
+        EXPECT_EQ(ReadBytes(folder / "e.mac"), binary);
+        EXPECT_EQ(ReadBytes(folder / "b.txt"), "kept");
+        EXPECT_EQ(ReadBytes(folder / "d.txt"), text);
+        EXPECT_EQ(ReadBytes(folder / "d.mac"), binary);
+        EXPECT_EQ(folder.Names(),
+                  (std::set<std::string>{"a.mac", "a.txt", "b.dat", "b.mac", "b.txt", "C.dat",
+                                         "c.mac", "d.mac", "d.txt", "e.mac", "e.txt", "hard.txt"}));
+    }
+}
+
 } // namespace
