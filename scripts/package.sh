@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Writes the packages into dist/: the Debian source package and the Debian package built from it
-# (in build-package/), checked by lintian, and the 32-bit Windows programs (build-win32/) as a
-# zip with a read-me and as an NSIS installer. Two runs on the same commit write the same bytes,
-# wherever the clone lies and whenever they run.
+# Writes the packages into dist/: the Debian source package and the two Debian packages built
+# from it (in build-package/), checked by lintian, and the 32-bit Windows programs (build-win32/)
+# as a zip with a read-me and as an NSIS installer. Two runs on the same commit write the same
+# bytes, wherever the clone lies and whenever they run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/require.sh build qt mingw package
@@ -36,9 +36,10 @@ dpkg-source --extract "$dsc" "$build_dir/binary/vantrel-$version" >/dev/null 2>&
       echo "package.sh: the Debian build failed (a file git does not track is not in the" \
           "source package); see $build_dir/build.log" >&2
       exit 1; }
-cp "$dsc" "$build_dir/source/vantrel_$version.tar.xz" "$build_dir"/binary/vantrel_*.deb "$dist/"
+debs=("$build_dir"/binary/vantrel{,-convert}_"${version}"_*.deb)
+cp "$dsc" "$build_dir/source/vantrel_$version.tar.xz" "${debs[@]}" "$dist/"
 # Not a word from lintian, its pedantic notes included.
-lintian --pedantic --fail-on error,warning,pedantic "$dist"/vantrel_*.deb \
+lintian --pedantic --fail-on error,warning,pedantic "$dist"/vantrel{,-convert}_*.deb \
     "$dist/vantrel_$version.dsc" >&2
 
 # Windows: the programs the Windows tests run, stripped, beside the read-me.

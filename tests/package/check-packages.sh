@@ -1,33 +1,44 @@
 #!/usr/bin/env bash
-# Checks the packages that scripts/package.sh wrote to dist/: the files of the Debian package and
-# of the zip against the lists beside this script, the Debian package's dependencies, the
-# hardening of its programs, its vantrel-convert converting both ways from a scratch folder that
-# dpkg-deb -x filled, and the Windows installer under Wine: installed silently, run from Program
-# Files, Vantrel opening a .mac file by the command registered for it, uninstalled without a
-# trace, another program's claim on .mac left as it was.
+# Checks the packages that scripts/package.sh wrote to dist/: the files of the two Debian packages
+# and of the zip against the lists beside this script, the Debian packages' dependencies (Qt for
+# the dialog's only), the hardening of their programs, vantrel-convert converting both ways from
+# a scratch folder that dpkg-deb -x filled, and the Windows installer under Wine: installed
+# silently, run from Program Files, Vantrel opening a .mac file by the command registered for it,
+# uninstalled without a trace, another program's claim on .mac left as it was.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/require.sh package mingw wine
 root=$PWD
 lists=$root/tests/package
 deb=$root/$(echo dist/vantrel_*.deb)
+convert_deb=$root/$(echo dist/vantrel-convert_*.deb)
 zip=$root/$(echo dist/Vantrel-*-win32.zip)
 installer=$root/$(echo dist/Vantrel-*-win32-setup.exe)
 failed() { echo "check-packages: $*" >&2; exit 1; }
-for package in "$deb" "$zip" "$installer"; do
+for package in "$deb" "$convert_deb" "$zip" "$installer"; do
     [ -s "$package" ] || failed "no $package"
 done
 
-dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -v '/$' | sed 's|^\./|/|' | sort |
-    diff -u "$lists/deb.files" - || failed "$deb does not hold the files of deb.files"
+# deb.files: each package's name and one of its files, a line each
+for package in "$deb" "$convert_deb"; do
+    name=$(dpkg-deb -f "$package" Package)
+    dpkg-deb -c "$package" | awk -v name="$name" '!/\/$/ { sub(/^\./, "", $6); print name, $6 }'
+done | LC_ALL=C sort | diff -u "$lists/deb.files" - ||
+    failed "the Debian packages do not hold the files of deb.files"
 unzip -Z1 "$zip" | grep -v '/$' | sed 's|^[^/]*/||' | sort |
     diff -u "$lists/win32-zip.files" - || failed "$zip does not hold the files of win32-zip.files"
+version=$(dpkg-deb -f "$deb" Version)
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' ||
     failed "$deb does not depend on the Qt libraries its program links"
+dpkg-deb -f "$deb" Depends | grep -qF "vantrel-convert (= $version)" ||
+    failed "$deb does not depend on vantrel-convert $version"
+! dpkg-deb -f "$convert_deb" Depends | grep -q 'qt' ||
+    failed "$convert_deb depends on Qt: $(dpkg-deb -f "$convert_deb" Depends)"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 dpkg-deb -x "$deb" "$scratch/root"
+dpkg-deb -x "$convert_deb" "$scratch/root"
 # Every hardening that hardening-check knows. It finds control-flow protection in a program only
 # when the linker has marked it, which it does only when every object linked carries the mark:
 # Debian 12's C library gives its start-up objects none, so it is asked where they have it.
@@ -47,7 +58,6 @@ awk '/\/usr\/bin\/c\+\+ .* -c / && !/TryCompile/ {
 
 cd "$scratch"
 convert=$scratch/root/usr/bin/vantrel-convert
-version=$(dpkg-deb -f "$deb" Version)
 [ "$("$convert" --version)" = "vantrel-convert $version" ] || failed "vantrel-convert --version"
 printf 'P 5 7\r\nT 250\r\n' >a.txt
 "$convert" a.txt a.mac
@@ -145,4 +155,4 @@ uninstall
 [ "$(data "$classes\\.mac")" = Other.MacroFile ] &&
     data "$classes\\.mac\\OpenWithProgids" Other.MacroFile >/dev/null ||
     failed "the uninstaller removed another program's claim on .mac"
-echo "check-packages: the Debian package, the zip and the installer are as expected" >&2
+echo "check-packages: the Debian packages, the zip and the installer are as expected" >&2
