@@ -5,7 +5,7 @@
 # bytes, wherever the clone lies and whenever they run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/require.sh build qt mingw package
+scripts/require.sh build qt mingw package cli
 version=$(sed -n 's/^project(Vantrel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 [ "$(dpkg-parsechangelog --show-field Version)" = "$version" ] ||
     { echo "package.sh: debian/changelog's last entry is not $version, CMakeLists.txt's" \
