@@ -41,6 +41,8 @@ declare -A packages=(
     [orca]="orca speech-dispatcher xvfb dbus-daemon at-spi2-core xdotool"
     # the command line's own clients: git running the textconv driver, bash completing
     [cli]="git bash-completion"
+    # the Debian packages' tests as installed, run on this machine
+    [autopkgtest]="autopkgtest"
 )
 # need -> the foreign architecture its packages come from
 declare -A architectures=(

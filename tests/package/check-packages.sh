@@ -2,12 +2,13 @@
 # Checks the packages that scripts/package.sh wrote to dist/: the files of the two Debian packages
 # and of the zip against the lists beside this script, the Debian packages' dependencies (Qt for
 # the dialog's only), the hardening of their programs, vantrel-convert converting both ways from
-# a scratch folder that dpkg-deb -x filled, and the Windows installer under Wine: installed
-# silently, run from Program Files, Vantrel opening a .mac file by the command registered for it,
-# uninstalled without a trace, another program's claim on .mac left as it was.
+# a scratch folder that dpkg-deb -x filled, the autopkgtests of the installed packages, and the
+# Windows installer under Wine: installed silently, run from Program Files, Vantrel opening a .mac
+# file by the command registered for it, uninstalled without a trace, another program's claim on
+# .mac left as it was.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-scripts/require.sh package mingw wine
+scripts/require.sh package mingw wine autopkgtest
 root=$PWD
 lists=$root/tests/package
 deb=$root/$(echo dist/vantrel_*.deb)
@@ -66,6 +67,21 @@ printf 'Zyl-KeyMacro\0\0\0\0\x07\x00\x05\x01\xfa\x00\x00\x80' | cmp -s - a.mac |
 "$convert" a.mac b.txt
 cmp -s a.txt b.txt || failed "the packaged vantrel-convert wrote a wrong text"
 cd "$root"
+
+# The autopkgtests of debian/tests on this machine (null virtualisation, as root): the packages
+# installed with what the tests need, the installed programs run as a user runs them, and the
+# packages that were not installed before purged again.
+as_root=()
+[ "$(id -u)" -eq 0 ] || as_root=(sudo)
+installed_before=$({ dpkg-query -W -f='${db:Status-Abbrev}${Package}\n' vantrel vantrel-convert \
+    2>/dev/null || true; } | awk '/^ii/ { print $2 }')
+"${as_root[@]}" autopkgtest "$root/$(echo dist/vantrel_*.dsc)" "$convert_deb" "$deb" \
+    --output-dir "$scratch/autopkgtest" -- null >"$scratch/autopkgtest.log" 2>&1 ||
+    { tail -n 40 "$scratch/autopkgtest.log" >&2; failed "the autopkgtests failed"; }
+for package in vantrel vantrel-convert; do
+    grep -qx "$package" <<<"$installed_before" ||
+        "${as_root[@]}" dpkg --purge "$package" >/dev/null
+done
 
 # The installer in a Wine prefix of its own, which holds nothing else to confuse the checks, on a
 # virtual display for the program that the registered command starts. That start is made by a
