@@ -43,6 +43,9 @@ declare -A packages=(
     [cli]="git bash-completion"
     # the Debian packages' tests as installed, run on this machine
     [autopkgtest]="autopkgtest"
+    # the headless build for s390x and armhf: Debian's cross compilers, GoogleTest's source that
+    # they compile, and qemu-user that runs their programs
+    [cross]="g++-s390x-linux-gnu g++-arm-linux-gnueabihf googletest qemu-user-static"
 )
 # need -> the foreign architecture its packages come from
 declare -A architectures=(
