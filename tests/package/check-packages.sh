@@ -83,6 +83,35 @@ for package in vantrel vantrel-convert; do
         "${as_root[@]}" dpkg --purge "$package" >/dev/null
 done
 
+# The upgrade from 1.0.1, whose one package vantrel held the files of both: a stand-in with those
+# files (all but vantrel-convert's documentation) installed, then the two packages as apt installs
+# them, which keep every file; purging them leaves none. Only where neither was installed.
+apt_get=("${as_root[@]}" apt-get -o DPkg::Lock::Timeout=900 -y -qq)
+if [ -z "$installed_before" ]; then
+    old=$scratch/vantrel-1.0.1
+    dpkg-deb -x "$deb" "$old"
+    dpkg-deb -x "$convert_deb" "$old"
+    rm -r "$old/usr/share/doc/vantrel-convert"
+    (cd "$old" && find . -type f | sed 's|^\.||') >"$scratch/old.files"
+    mkdir "$old/DEBIAN"
+    printf '%s\n' "Package: vantrel" "Version: 1.0.1" \
+        "Architecture: $(dpkg-deb -f "$deb" Architecture)" \
+        "Maintainer: $(dpkg-deb -f "$deb" Maintainer)" "Description: vantrel as 1.0.1 packaged it" \
+        >"$old/DEBIAN/control"
+    dpkg-deb --root-owner-group --build "$old" "$scratch/vantrel_1.0.1.deb" >/dev/null
+    "${apt_get[@]}" install "$scratch/vantrel_1.0.1.deb" >/dev/null 2>&1 ||
+        failed "the stand-in for vantrel 1.0.1 did not install"
+    "${apt_get[@]}" install "$deb" "$convert_deb" >/dev/null 2>&1 ||
+        failed "the two packages did not install over vantrel 1.0.1"
+    while read -r file; do
+        [ -f "$file" ] || failed "the upgrade from vantrel 1.0.1 lost $file"
+    done <"$scratch/old.files"
+    "${apt_get[@]}" purge vantrel vantrel-convert >/dev/null 2>&1 || failed "the purge failed"
+    while read -r _ file; do
+        [ ! -e "$file" ] || failed "purging the packages left $file"
+    done <"$lists/deb.files"
+fi
+
 # The installer in a Wine prefix of its own, which holds nothing else to confuse the checks, on a
 # virtual display for the program that the registered command starts. That start is made by a
 # test program of the Windows build, which reads the registry as Explorer does.
