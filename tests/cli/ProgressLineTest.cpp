@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <array>
@@ -37,15 +38,16 @@ TEST(ProgressLine, TellsTheAmountTheRateAndTheTimeLeft) {
         EXPECT_EQ(ProgressLineText(each.progress, each.seconds), each.line);
 }
 
-// A pseudo-terminal whose other side the test reads, as a terminal emulator would.
+// A pseudo-terminal whose other side the test reads, as a terminal emulator would. The terminal
+// is opened from the master itself, not by its name in /dev/pts, which in a build chroot may name
+// a terminal of another devpts.
 class PseudoTerminal {
 public:
     PseudoTerminal() {
         m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         EXPECT_GE(m_master, 0);
-        EXPECT_EQ(::grantpt(m_master), 0);
         EXPECT_EQ(::unlockpt(m_master), 0);
-        m_terminal = ::open(::ptsname(m_master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        m_terminal = ::ioctl(m_master, TIOCGPTPEER, O_RDWR | O_NOCTTY | O_CLOEXEC);
         EXPECT_GE(m_terminal, 0);
     }
     ~PseudoTerminal() {
