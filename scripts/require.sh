@@ -45,6 +45,11 @@ declare -A packages=(
     # the system locales under which Wine gives a program another code page (Cyrillic 1251,
     # Japanese 932), generated below
     [locales]="locales"
+    # the Debian packages' tests as installed, run on this machine
+    [autopkgtest]="autopkgtest"
+    # the headless build for s390x and armhf: Debian's cross compilers, GoogleTest's source that
+    # they compile, and qemu-user that runs their programs
+    [cross]="g++-s390x-linux-gnu g++-arm-linux-gnueabihf googletest qemu-user-static"
 )
 # need -> the locales it generates (locale-gen), once its packages are in
 declare -A generated_locales=(

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the formatting, builds everything and runs every test, as CI does: natively with GCC and
-# again with clang++, under Wine, the packages (and two more builds of them that must give the
-# same bytes), each fuzz target briefly (a minute in all; scripts/fuzz.sh SECONDS runs them
-# longer), then the whole suite again under the sanitizers.
+# again with clang++, under Wine, the headless build on s390x and armhf under qemu-user, the
+# packages (and two more builds of them that must give the same bytes), each fuzz target briefly
+# (a minute in all; scripts/fuzz.sh SECONDS runs them longer), then the whole suite again under
+# the sanitizers.
 # Usage: scripts/test.sh [--quick]
 #   --quick   the edit-build-test loop: the formatting, the native GCC build and its tests,
 #             without the slow ones (label "slow": the fault tests of tests/faults).
@@ -51,6 +52,7 @@ scripts/require.sh clang
 VANTREL_BUILD_DIR=build-clang scripts/build.sh -DCMAKE_CXX_COMPILER=clang++
 native_tests build-clang
 scripts/test-windows.sh
+scripts/test-architectures.sh
 scripts/package.sh
 tests/package/check-packages.sh
 tests/package/check-reproducible.sh

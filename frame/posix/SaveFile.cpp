@@ -67,7 +67,8 @@ int Hold(int file, bool inPlace, bool& readable) {
 bool SharesBlocks(const OpenFolder& folder) {
     struct statfs system;
     return g_systemCalls.fstatfs(folder.descriptor, &system) == 0 &&
-           (system.f_type == BTRFS_SUPER_MAGIC || system.f_type == XFS_SUPER_MAGIC);
+           (FileSystemMagic(system) == BTRFS_SUPER_MAGIC ||
+            FileSystemMagic(system) == XFS_SUPER_MAGIC);
 }
 
 // Whether a new file put in the place of the destination found would lose something that it

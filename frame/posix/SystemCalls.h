@@ -6,6 +6,7 @@
 // user is told and that nothing is lost.
 #pragma once
 
+#include <cstdint>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/types.h>
@@ -43,3 +44,9 @@ struct SystemCalls {
 
 // The calls in use: the system's own until a test puts others in their place.
 extern SystemCalls g_systemCalls;
+
+// The file system's magic number (linux/magic.h) that fstatfs gave. The numbers are 32-bit, and
+// f_type is a signed int on 32-bit machines, where btrfs's reads as negative.
+inline std::uint32_t FileSystemMagic(const struct statfs& system) {
+    return static_cast<std::uint32_t>(system.f_type);
+}

@@ -45,7 +45,7 @@ bool Unsupported(int error) {
 // A file system that writes every change to fresh blocks needs the whole content free.
 int CheckRoom(int file, off_t size) {
     struct statfs system;
-    if (g_systemCalls.fstatfs(file, &system) != 0 || system.f_type != BTRFS_SUPER_MAGIC)
+    if (g_systemCalls.fstatfs(file, &system) != 0 || FileSystemMagic(system) != BTRFS_SUPER_MAGIC)
         return 0;
     const auto room = static_cast<unsigned long long>(system.f_bavail) *
                       static_cast<unsigned long long>(system.f_bsize);

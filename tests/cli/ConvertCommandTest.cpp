@@ -60,7 +60,7 @@ TEST(ConvertCommand, HelpAndVersionGoToStandardOutput) {
     }
     const Outcome version = RunConverter({"--version"});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.output, "vantrel-convert 1.0.1\n");
+    EXPECT_EQ(version.output, "vantrel-convert 1.0.2\n");
     EXPECT_EQ(version.errors, "");
 }
 

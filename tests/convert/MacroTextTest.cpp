@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -233,6 +234,8 @@ void ExpectAgreement(const std::string& text) {
 }
 
 TEST(ParseWrittenLinesTest, TakesEveryWrittenLine) {
+    if constexpr (std::endian::native != std::endian::little)
+        GTEST_SKIP() << "the fast reader leaves every line to the general rules on big-endian";
     std::mt19937 random(11);
     for (int i = 0; i < 100000; ++i) {
         const std::string text = WrittenLine(random());

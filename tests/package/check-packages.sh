@@ -1,33 +1,45 @@
 #!/usr/bin/env bash
-# Checks the packages that scripts/package.sh wrote to dist/: the files of the Debian package and
-# of the zip against the lists beside this script, the Debian package's dependencies, the
-# hardening of its programs, its vantrel-convert converting both ways from a scratch folder that
-# dpkg-deb -x filled, and the Windows installer under Wine: installed silently, run from Program
-# Files, Vantrel opening a .mac file by the command registered for it, uninstalled without a
-# trace, another program's claim on .mac left as it was.
+# Checks the packages that scripts/package.sh wrote to dist/: the files of the two Debian packages
+# and of the zip against the lists beside this script, the Debian packages' dependencies (Qt for
+# the dialog's only), the hardening of their programs, vantrel-convert converting both ways from
+# a scratch folder that dpkg-deb -x filled, the autopkgtests of the installed packages, and the
+# Windows installer under Wine: installed silently, run from Program Files, Vantrel opening a .mac
+# file by the command registered for it, uninstalled without a trace, another program's claim on
+# .mac left as it was.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-scripts/require.sh package mingw wine
+scripts/require.sh package mingw wine autopkgtest
 root=$PWD
 lists=$root/tests/package
 deb=$root/$(echo dist/vantrel_*.deb)
+convert_deb=$root/$(echo dist/vantrel-convert_*.deb)
 zip=$root/$(echo dist/Vantrel-*-win32.zip)
 installer=$root/$(echo dist/Vantrel-*-win32-setup.exe)
 failed() { echo "check-packages: $*" >&2; exit 1; }
-for package in "$deb" "$zip" "$installer"; do
+for package in "$deb" "$convert_deb" "$zip" "$installer"; do
     [ -s "$package" ] || failed "no $package"
 done
 
-dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -v '/$' | sed 's|^\./|/|' | sort |
-    diff -u "$lists/deb.files" - || failed "$deb does not hold the files of deb.files"
+# deb.files: each package's name and one of its files, a line each
+for package in "$deb" "$convert_deb"; do
+    name=$(dpkg-deb -f "$package" Package)
+    dpkg-deb -c "$package" | awk -v name="$name" '!/\/$/ { sub(/^\./, "", $6); print name, $6 }'
+done | LC_ALL=C sort | diff -u "$lists/deb.files" - ||
+    failed "the Debian packages do not hold the files of deb.files"
 unzip -Z1 "$zip" | grep -v '/$' | sed 's|^[^/]*/||' | sort |
     diff -u "$lists/win32-zip.files" - || failed "$zip does not hold the files of win32-zip.files"
+version=$(dpkg-deb -f "$deb" Version)
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' ||
     failed "$deb does not depend on the Qt libraries its program links"
+dpkg-deb -f "$deb" Depends | grep -qF "vantrel-convert (= $version)" ||
+    failed "$deb does not depend on vantrel-convert $version"
+! dpkg-deb -f "$convert_deb" Depends | grep -q 'qt' ||
+    failed "$convert_deb depends on Qt: $(dpkg-deb -f "$convert_deb" Depends)"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 dpkg-deb -x "$deb" "$scratch/root"
+dpkg-deb -x "$convert_deb" "$scratch/root"
 # Every hardening that hardening-check knows. It finds control-flow protection in a program only
 # when the linker has marked it, which it does only when every object linked carries the mark:
 # Debian 12's C library gives its start-up objects none, so it is asked where they have it.
@@ -47,7 +59,6 @@ awk '/\/usr\/bin\/c\+\+ .* -c / && !/TryCompile/ {
 
 cd "$scratch"
 convert=$scratch/root/usr/bin/vantrel-convert
-version=$(dpkg-deb -f "$deb" Version)
 [ "$("$convert" --version)" = "vantrel-convert $version" ] || failed "vantrel-convert --version"
 printf 'P 5 7\r\nT 250\r\n' >a.txt
 "$convert" a.txt a.mac
@@ -56,6 +67,50 @@ printf 'Zyl-KeyMacro\0\0\0\0\x07\x00\x05\x01\xfa\x00\x00\x80' | cmp -s - a.mac |
 "$convert" a.mac b.txt
 cmp -s a.txt b.txt || failed "the packaged vantrel-convert wrote a wrong text"
 cd "$root"
+
+# The autopkgtests of debian/tests on this machine (null virtualisation, as root): the packages
+# installed with what the tests need, the installed programs run as a user runs them, and the
+# packages that were not installed before purged again.
+as_root=()
+[ "$(id -u)" -eq 0 ] || as_root=(sudo)
+installed_before=$({ dpkg-query -W -f='${db:Status-Abbrev}${Package}\n' vantrel vantrel-convert \
+    2>/dev/null || true; } | awk '/^ii/ { print $2 }')
+"${as_root[@]}" autopkgtest "$root/$(echo dist/vantrel_*.dsc)" "$convert_deb" "$deb" \
+    --output-dir "$scratch/autopkgtest" -- null >"$scratch/autopkgtest.log" 2>&1 ||
+    { tail -n 40 "$scratch/autopkgtest.log" >&2; failed "the autopkgtests failed"; }
+for package in vantrel vantrel-convert; do
+    grep -qx "$package" <<<"$installed_before" ||
+        "${as_root[@]}" dpkg --purge "$package" >/dev/null
+done
+
+# The upgrade from 1.0.1, whose one package vantrel held the files of both: a stand-in with those
+# files (all but vantrel-convert's documentation) installed, then the two packages as apt installs
+# them, which keep every file; purging them leaves none. Only where neither was installed.
+apt_get=("${as_root[@]}" apt-get -o DPkg::Lock::Timeout=900 -y -qq)
+if [ -z "$installed_before" ]; then
+    old=$scratch/vantrel-1.0.1
+    dpkg-deb -x "$deb" "$old"
+    dpkg-deb -x "$convert_deb" "$old"
+    rm -r "$old/usr/share/doc/vantrel-convert"
+    (cd "$old" && find . -type f | sed 's|^\.||') >"$scratch/old.files"
+    mkdir "$old/DEBIAN"
+    printf '%s\n' "Package: vantrel" "Version: 1.0.1" \
+        "Architecture: $(dpkg-deb -f "$deb" Architecture)" \
+        "Maintainer: $(dpkg-deb -f "$deb" Maintainer)" "Description: vantrel as 1.0.1 packaged it" \
+        >"$old/DEBIAN/control"
+    dpkg-deb --root-owner-group --build "$old" "$scratch/vantrel_1.0.1.deb" >/dev/null
+    "${apt_get[@]}" install "$scratch/vantrel_1.0.1.deb" >/dev/null 2>&1 ||
+        failed "the stand-in for vantrel 1.0.1 did not install"
+    "${apt_get[@]}" install "$deb" "$convert_deb" >/dev/null 2>&1 ||
+        failed "the two packages did not install over vantrel 1.0.1"
+    while read -r file; do
+        [ -f "$file" ] || failed "the upgrade from vantrel 1.0.1 lost $file"
+    done <"$scratch/old.files"
+    "${apt_get[@]}" purge vantrel vantrel-convert >/dev/null 2>&1 || failed "the purge failed"
+    while read -r _ file; do
+        [ ! -e "$file" ] || failed "purging the packages left $file"
+    done <"$lists/deb.files"
+fi
 
 # The installer in a Wine prefix of its own, which holds nothing else to confuse the checks, on a
 # virtual display for the program that the registered command starts. That start is made by a
@@ -145,4 +200,4 @@ uninstall
 [ "$(data "$classes\\.mac")" = Other.MacroFile ] &&
     data "$classes\\.mac\\OpenWithProgids" Other.MacroFile >/dev/null ||
     failed "the uninstaller removed another program's claim on .mac"
-echo "check-packages: the Debian package, the zip and the installer are as expected" >&2
+echo "check-packages: the Debian packages, the zip and the installer are as expected" >&2

@@ -1,5 +1,7 @@
 // A pseudo-terminal whose other side the test reads, as a terminal emulator would: the child
-// gets Terminal() as a standard stream, the test reads what reached the screen.
+// gets Terminal() as a standard stream, the test reads what reached the screen. The terminal is
+// opened from the master itself, not by its name in /dev/pts, which in a build chroot may name a
+// terminal of another devpts.
 #pragma once
 
 #include <fcntl.h>
@@ -18,9 +20,8 @@ public:
     explicit PseudoTerminal(unsigned short columns = 0) {
         m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         EXPECT_GE(m_master, 0);
-        EXPECT_EQ(::grantpt(m_master), 0);
         EXPECT_EQ(::unlockpt(m_master), 0);
-        m_terminal = ::open(::ptsname(m_master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        m_terminal = ::ioctl(m_master, TIOCGPTPEER, O_RDWR | O_NOCTTY | O_CLOEXEC);
         EXPECT_GE(m_terminal, 0);
         if (columns != 0)
             Resize(columns);

@@ -3,11 +3,13 @@
 # and bash-completion, as an interactive shell does: the completions load from where
 # bash-completion looks for them, and COMP_WORDS drives each command's function. Needs
 # scripts/require.sh cli.
-# Usage: check-completion.sh BUILD_DIR STAGE
+# Usage: check-completion.sh BUILD_DIR STAGE PROGRAM... (the programs the build installs)
 set -uo pipefail
 export LC_ALL=C
 build_dir=$1
 stage=$2
+shift 2
+programs=("$@")
 fail() { echo "check-completion: $*" >&2; exit 1; }
 
 rm -rf "$stage"
@@ -16,13 +18,12 @@ cmake --install "$build_dir" --prefix "$stage/usr" >/dev/null || fail "cmake --i
 export XDG_DATA_DIRS=$stage/usr/share:/usr/share BASH_COMPLETION_USER_DIR=$stage/none
 source /usr/share/bash-completion/bash_completion || fail "bash-completion is not installed"
 
-for program in vantrel vantrel-convert; do
+for program in "${programs[@]}"; do
     __load_completion "$program" || fail "bash-completion finds no completion for $program"
+    function=_${program//-/_}
+    [[ $(complete -p "$program") == "complete -F $function $program" ]] ||
+        fail "$program completes with: $(complete -p "$program")"
 done
-[[ $(complete -p vantrel-convert) == "complete -F _vantrel_convert vantrel-convert" ]] ||
-    fail "vantrel-convert completes with: $(complete -p vantrel-convert)"
-[[ $(complete -p vantrel) == "complete -F _vantrel vantrel" ]] ||
-    fail "vantrel completes with: $(complete -p vantrel)"
 
 mkdir -p "$stage/files/sub folder"
 cd "$stage/files" || exit 1
@@ -61,9 +62,11 @@ completed "vantrel-convert -- -" "-dash"
 completed "vantrel-convert --textconv -- " "$all_files"
 completed "vantrel-convert --textconv a.mac " ""
 completed "vantrel-convert sub" "sub folder"
-completed "vantrel " "$all_files"
-completed "vantrel -" "-platform"
-completed "vantrel -platform " "wayland xcb"
-completed "vantrel -platform xcb " "$all_files"
-completed "vantrel a.mac " ""
+if [[ " ${programs[*]} " == *" vantrel "* ]]; then
+    completed "vantrel " "$all_files"
+    completed "vantrel -" "-platform"
+    completed "vantrel -platform " "wayland xcb"
+    completed "vantrel -platform xcb " "$all_files"
+    completed "vantrel a.mac " ""
+fi
 rm -rf "$stage"

@@ -1,6 +1,9 @@
 // Loaded into vantrel-convert (LD_PRELOAD) to stand for a file system that has no unnamed
 // temporary files: every open with O_TMPFILE fails as it does there, every other open is the
 // system's own.
+// Both open and open64 are defined here, each as a symbol of its own, which the headers would
+// make one name under 64-bit file offsets.
+#undef _FILE_OFFSET_BITS
 #include <cerrno>
 #include <cstdarg>
 #include <fcntl.h>

@@ -29,6 +29,22 @@ CFileException Raised(auto operation) {
     return CFileException(CFileException::reading, "", "");
 }
 
+// A file past 4 GiB, as a long recording grows, on a 32-bit machine too: opened, measured and
+// read at its end. The file is sparse, so it takes no room.
+TEST(FilePosix, FileBeyondFourGibibytesIsOpenedAndMeasured) {
+    TempFolder folder;
+    const std::string path = folder / "large.mac";
+    constexpr ULONGLONG length = (ULONGLONG{1} << 32) + 10;
+    WriteBytes(path, "");
+    std::filesystem::resize_file(path, length);
+    CFile file;
+    ASSERT_TRUE(file.Open(path.c_str(), forReading));
+    EXPECT_EQ(file.GetLength(), length);
+    EXPECT_EQ(file.Seek(-4, CFile::end), length - 4);
+    char buffer[8];
+    EXPECT_EQ(file.Read(buffer, sizeof buffer), 4u);
+}
+
 // Read by path, a FIFO (empty without a writer) and a device (/dev/zero never ends) are refused
 // at once; a file that is opened is an ordinary blocking one that a started program does not
 // inherit.
