@@ -2,18 +2,22 @@
 // text: as `cat big.txt > copy.txt` makes it (onto the existing file, no sync), and the durable
 // copy that a replacing save makes (cat to a temporary beside it, fsync, rename over the old
 // file). It reports each conversion's ratio to both and its peak memory, on every usable
-// processor and again held to two, and the time a record takes on one worker. Every measured step
+// processor and again held to two, and the time a record takes on one worker with each set of
+// kernels this processor runs. Every measured step
 // runs in a child process of its own, onto a destination that exists already, in alternating
 // rounds; the medians are reported.
 //
 //   vantrel_bench [--workers N]             generates, measures and prints the report; N holds
 //                                           the conversions to N worker threads
 //   vantrel_bench --per-record              only the time a record takes on one worker
+//   vantrel_bench --kernels NAME ...        any of the above with those kernels alone (portable,
+//                                           sse41, avx2), as VANTREL_KERNELS=NAME chooses them
 //   vantrel_bench --convert IN OUT WORKERS  one conversion (a child)
 //   vantrel_bench --copy IN OUT             one copy as cat makes it (a child)
 //   vantrel_bench --durable-copy IN OUT     one durable copy (a child)
 
 #include "convert/MacroConversion.h"
+#include "convert/MacroKernels.h"
 #include "convert/MacroText.h"
 #include "frame/Processors.h"
 
@@ -205,9 +209,9 @@ void Measure(const std::filesystem::path& folder, std::size_t recordCount,
     ::sched_setaffinity(0, sizeof usable, &usable);
 }
 
-// The time a record takes on one worker, the conversion of records in memory alone: formatting
-// the lines of random records and parsing them back, the best of the rounds.
-void MeasurePerRecord() {
+// The time a record takes on one worker with `kernels`, the conversion of records in memory
+// alone: formatting the lines of random records and parsing them back, the best of the rounds.
+void MeasurePerRecord(const MacroKernels& kernels) {
     constexpr std::size_t count = 4 << 20;
     std::mt19937 random(2026);
     std::vector<std::uint32_t> records(count);
@@ -218,10 +222,10 @@ void MeasurePerRecord() {
     double formatting = 1e9, parsing = 1e9;
     for (int round = 0; round < Rounds; ++round) {
         const auto start = std::chrono::steady_clock::now();
-        const std::size_t length =
-            FormatLines(reinterpret_cast<const unsigned char*>(records.data()), count, lines.get());
+        const std::size_t length = kernels.formatLines(
+            reinterpret_cast<const unsigned char*>(records.data()), count, lines.get());
         const auto formatted = std::chrono::steady_clock::now();
-        if (ParseLines({lines.get(), length}, parsed.get()).count != count)
+        if (ParseLines(kernels, {lines.get(), length}, parsed.get()).count != count)
             std::exit(1);
         const std::chrono::duration<double, std::nano> format = formatted - start,
                                                        parse = std::chrono::steady_clock::now() -
@@ -229,19 +233,29 @@ void MeasurePerRecord() {
         formatting = std::min(formatting, format.count() / count);
         parsing = std::min(parsing, parse.count() / count);
     }
-    std::printf("one worker, %zu Mi random records in memory (best of %d): formatting %.2f ns a "
-                "record, parsing %.2f ns\n",
-                count >> 20, Rounds, formatting, parsing);
+    std::printf("one worker, %zu Mi random records in memory (best of %d), %-8s kernels: "
+                "formatting %.2f ns a record, parsing %.2f ns\n",
+                count >> 20, Rounds, std::string(kernels.name).c_str(), formatting, parsing);
 }
 
-int MeasureAll(const std::string& workers) {
-    std::printf("%u processors (%u usable here), workers: %s; medians of %d alternating rounds\n"
+// With every set of kernels this processor runs, or the one chosen by name alone.
+void MeasurePerRecord(const MacroKernels* chosen) {
+    if (chosen != nullptr)
+        return MeasurePerRecord(*chosen);
+    for (const MacroKernels& kernels : BuiltKernels())
+        if (kernels.runsHere())
+            MeasurePerRecord(kernels);
+}
+
+int MeasureAll(const std::string& workers, const MacroKernels* chosen) {
+    std::printf("%u processors (%u usable here), workers: %s, kernels: %s; medians of %d "
+                "alternating rounds\n"
                 "copy: read and write in blocks of %zu KiB onto the existing file, no sync (as "
                 "cat); durable copy: the same to a temporary file, synced and renamed over it; "
                 "conversions: onto an existing destination, synced and replaced\n",
                 std::thread::hardware_concurrency(), UsableProcessors(),
-                workers == "all" ? "one per usable processor but one" : workers.c_str(), Rounds,
-                CopyBlock >> 10);
+                workers == "all" ? "one per usable processor but one" : workers.c_str(),
+                std::string(ActiveKernels().name).c_str(), Rounds, CopyBlock >> 10);
     const auto folder =
         std::filesystem::temp_directory_path() / ("vantrel-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directory(folder);
@@ -249,13 +263,33 @@ int MeasureAll(const std::string& workers) {
         Measure(folder, recordCount, workers);
     std::filesystem::remove_all(folder);
     // Last: a child's peak memory counts this process's, which the records in memory raise.
-    MeasurePerRecord();
+    MeasurePerRecord(chosen);
     return 0;
+}
+
+// The set that --kernels NAME names, which the conversions in the children use too; null without
+// the option.
+const MacroKernels* ChosenKernels(int& argc, char**& argv) {
+    if (argc < 3 || std::strcmp(argv[1], "--kernels") != 0)
+        return nullptr;
+    const MacroKernels* chosen = KernelsNamed(argv[2]);
+    if (chosen == nullptr) {
+        std::fprintf(stderr,
+                     "vantrel_bench: no kernels \"%s\" in this build or on this "
+                     "processor\n",
+                     argv[2]);
+        std::exit(2);
+    }
+    ::setenv("VANTREL_KERNELS", argv[2], 1);
+    argc -= 2;
+    argv += 2;
+    return chosen;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    const MacroKernels* chosen = ChosenKernels(argc, argv);
     if (argc == 5 && std::strcmp(argv[1], "--convert") == 0)
         return RunConversion(argv[2], argv[3], argv[4]);
     if (argc == 4 && std::strcmp(argv[1], "--copy") == 0)
@@ -263,13 +297,13 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--durable-copy") == 0)
         return RunDurableCopy(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "--workers") == 0)
-        return MeasureAll(argv[2]);
+        return MeasureAll(argv[2], chosen);
     if (argc == 2 && std::strcmp(argv[1], "--per-record") == 0) {
-        MeasurePerRecord();
+        MeasurePerRecord(chosen);
         return 0;
     }
     if (argc == 1)
-        return MeasureAll("all");
-    std::fprintf(stderr, "usage: vantrel_bench [--workers N | --per-record]\n");
+        return MeasureAll("all", chosen);
+    std::fprintf(stderr, "usage: vantrel_bench [--kernels NAME] [--workers N | --per-record]\n");
     return 2;
 }

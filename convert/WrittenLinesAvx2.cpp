@@ -229,26 +229,9 @@ WITH_AVX2 std::size_t TakeLines(std::string_view text, unsigned char* records, s
 
 } // namespace
 
-bool HasAvx2WrittenLines() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-           __builtin_cpu_supports("bmi2");
-}
-
 std::size_t TakeWrittenLinesAvx2(std::string_view text, unsigned char* records,
                                  std::size_t& count) {
     return TakeLines(text, records, count);
-}
-
-#else
-
-bool HasAvx2WrittenLines() {
-    return false;
-}
-
-std::size_t TakeWrittenLinesAvx2(std::string_view, unsigned char*, std::size_t& count) {
-    count = 0;
-    return 0;
 }
 
 #endif
