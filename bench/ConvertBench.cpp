@@ -10,6 +10,8 @@
 //   vantrel_bench [--workers N]             generates, measures and prints the report; N holds
 //                                           the conversions to N worker threads
 //   vantrel_bench --per-record              only the time a record takes on one worker
+//   vantrel_bench --windows CONVERT EXE...  the Linux CONVERT beside each Windows EXE under
+//                                           Wine, both directions on 64 and 128 Mi records
 //   vantrel_bench --kernels NAME ...        any of the above with those kernels alone (portable,
 //                                           sse41, avx2), as VANTREL_KERNELS=NAME chooses them
 //   vantrel_bench --convert IN OUT WORKERS  one conversion (a child)
@@ -103,18 +105,16 @@ struct Measurement {
     long peakKibibytes;
 };
 
-// Runs this program as a child for one step and measures it from outside.
-Measurement MeasureChild(std::vector<std::string> arguments) {
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe");
-    arguments.insert(arguments.begin(), self);
+// Runs `command` as a child, its program found on the PATH, and measures it from outside.
+Measurement MeasureProgram(std::vector<std::string> command) {
     std::vector<char*> argv;
-    for (std::string& argument : arguments)
+    for (std::string& argument : command)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
     const auto start = std::chrono::steady_clock::now();
     pid_t child;
-    if (::posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-        std::perror("posix_spawn");
+    if (::posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        std::perror("posix_spawnp");
         std::exit(1);
     }
     int status;
@@ -122,10 +122,16 @@ Measurement MeasureChild(std::vector<std::string> arguments) {
     ::wait4(child, &status, 0, &usage);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "%s %s failed\n", argv[1], argv[2]);
+        std::fprintf(stderr, "%s %s failed\n", argv[0], argv[1]);
         std::exit(1);
     }
     return {elapsed.count(), usage.ru_maxrss};
+}
+
+// Runs this program as a child for one step and measures it from outside.
+Measurement MeasureChild(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), std::filesystem::read_symlink("/proc/self/exe"));
+    return MeasureProgram(arguments);
 }
 
 // The median time of the rounds, and the highest peak.
@@ -267,6 +273,76 @@ int MeasureAll(const std::string& workers, const MacroKernels* chosen) {
     return 0;
 }
 
+constexpr std::size_t WindowsRecordCounts[] = {64 << 20, 128 << 20};
+constexpr int WindowsRounds = 3;
+
+// A path as the Windows program under Wine names it: on drive Z:, Wine's root of the file system.
+std::string WindowsPath(const std::filesystem::path& path) {
+    std::string windows = "Z:" + std::filesystem::absolute(path).string();
+    std::replace(windows.begin(), windows.end(), '/', '\\');
+    return windows;
+}
+
+// A step of each program: the Linux build's first.
+struct StepBeside {
+    const char* name;
+    std::vector<Summary> programs;
+};
+
+void ReportBeside(const StepBeside& step) {
+    const Summary& onLinux = step.programs.front();
+    std::printf("  %-15s Linux build  %7.3f s  peak %6.1f MiB\n", step.name, onLinux.Seconds(),
+                onLinux.PeakMebibytes());
+    for (std::size_t index = 1; index < step.programs.size(); ++index) {
+        const Summary& onWine = step.programs[index];
+        std::printf("  %-15s Windows %zu    %7.3f s  peak %6.1f MiB  %5.2fx Linux\n", "", index,
+                    onWine.Seconds(), onWine.PeakMebibytes(), onWine.Seconds() / onLinux.Seconds());
+    }
+}
+
+// One conversion by each program, the Linux `convert` first and then each of `exes` under Wine,
+// onto `output`, which exists already.
+void MeasureConversions(StepBeside& step, const std::string& convert,
+                        const std::vector<std::string>& exes, const std::filesystem::path& input,
+                        const std::filesystem::path& output) {
+    step.programs.resize(exes.size() + 1);
+    step.programs[0].rounds.push_back(MeasureProgram({convert, input, output}));
+    for (std::size_t index = 0; index < exes.size(); ++index)
+        step.programs[index + 1].rounds.push_back(
+            MeasureProgram({"wine", exes[index], WindowsPath(input), WindowsPath(output)}));
+}
+
+// The Linux `convert` beside each Windows program of `exes` under Wine, in alternating rounds on
+// the same files.
+int MeasureBesideWindows(const std::string& convert, const std::vector<std::string>& exes) {
+    std::printf("the Linux build beside the Windows program under Wine, kernels: %s; medians of %d "
+                "alternating rounds, conversions onto an existing destination\n",
+                std::string(ActiveKernels().name).c_str(), WindowsRounds);
+    for (std::size_t index = 0; index < exes.size(); ++index)
+        std::printf("Windows %zu: %s\n", index + 1, exes[index].c_str());
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("vantrel-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directory(folder);
+    const auto macro = folder / "macro.mac", text = folder / "macro.txt";
+    const auto back = folder / "back.mac";
+    for (std::size_t recordCount : WindowsRecordCounts) {
+        GenerateMacro(macro, recordCount);
+        MeasureProgram({convert, macro, text});
+        MeasureProgram({convert, text, back});
+        std::printf("%zu Mi records: %ju bytes binary, %ju bytes text\n", recordCount >> 20,
+                    std::filesystem::file_size(macro), std::filesystem::file_size(text));
+        StepBeside toText{"binary -> text", {}}, toMacro{"text -> binary", {}};
+        for (int round = 0; round < WindowsRounds; ++round) {
+            MeasureConversions(toText, convert, exes, macro, text);
+            MeasureConversions(toMacro, convert, exes, text, back);
+        }
+        ReportBeside(toText);
+        ReportBeside(toMacro);
+    }
+    std::filesystem::remove_all(folder);
+    return 0;
+}
+
 // The set that --kernels NAME names, which the conversions in the children use too; null without
 // the option.
 const MacroKernels* ChosenKernels(int& argc, char**& argv) {
@@ -296,6 +372,8 @@ int main(int argc, char** argv) {
         return RunCopy(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "--durable-copy") == 0)
         return RunDurableCopy(argv[2], argv[3]);
+    if (argc >= 4 && std::strcmp(argv[1], "--windows") == 0)
+        return MeasureBesideWindows(argv[2], {argv + 3, argv + argc});
     if (argc == 3 && std::strcmp(argv[1], "--workers") == 0)
         return MeasureAll(argv[2], chosen);
     if (argc == 2 && std::strcmp(argv[1], "--per-record") == 0) {
@@ -304,6 +382,7 @@ int main(int argc, char** argv) {
     }
     if (argc == 1)
         return MeasureAll("all", chosen);
-    std::fprintf(stderr, "usage: vantrel_bench [--kernels NAME] [--workers N | --per-record]\n");
+    std::fprintf(stderr, "usage: vantrel_bench [--kernels NAME] [--workers N | --per-record | "
+                         "--windows CONVERT EXE...]\n");
     return 2;
 }
