@@ -20,8 +20,9 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 mkdir -p "$WINEPREFIX"
 [ -f "$WINEPREFIX/system.reg" ] || wineboot --init >/dev/null 2>&1
 wineserver --wait
-# One Wine server and Wine's services for all the rounds, so that none of them pays their start.
-wineserver --persistent >/dev/null 2>&1
+# One Wine server and Wine's services for all the rounds, so that none of them pays their start
+# (a server that runs in this prefix already serves as well).
+wineserver --persistent >/dev/null 2>&1 || true
 trap 'wineserver -k 2>/dev/null || true' EXIT
 wine cmd /c exit >/dev/null 2>&1
 

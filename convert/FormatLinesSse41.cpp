@@ -5,7 +5,7 @@
 // without the leading zeros. The records that do not fill a vector go through the portable loop.
 #include "convert/FormatLinesSse41.h"
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) || defined(__i386__)
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-// FormatLines with the SSE4.1 instructions of x86-64 processors, four records at a time.
+// FormatLines with the SSE4.1 instructions of x86 processors, four records at a time.
 #pragma once
 
 #include "convert/MacroText.h"

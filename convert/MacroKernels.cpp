@@ -12,7 +12,7 @@ bool OnAnyProcessor() {
     return true;
 }
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) || defined(__i386__)
 
 bool HasSse41() {
     __builtin_cpu_init();
@@ -29,7 +29,7 @@ bool HasAvx2() {
 
 constexpr MacroKernels Kernels[] = {
     {"portable", OnAnyProcessor, FormatLinesPortably, nullptr},
-#if defined(__x86_64__)
+#if defined(__x86_64__) || defined(__i386__)
     {"sse41", HasSse41, FormatLinesSse41, nullptr},
     {"avx2", HasAvx2, FormatLinesSse41, TakeWrittenLinesAvx2},
 #endif
