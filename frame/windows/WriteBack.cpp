@@ -2,6 +2,8 @@
 
 #include "frame/windows/SystemCalls.h"
 
+#include <system_error>
+
 CWriteBack::~CWriteBack() {
     Finish();
 }
@@ -12,11 +14,20 @@ DWORD CWriteBack::Wrote(UINT count) {
     std::lock_guard lock(m_mutex);
     if (stretches > m_nAsked) {
         m_nAsked = stretches;
-        if (!m_thread.joinable())
-            m_thread = std::thread(&CWriteBack::FlushWhileAsked, this);
+        if (!m_thread.joinable() && !m_bNoThread)
+            StartThread();
         m_asked.notify_one();
     }
     return m_nError;
+}
+
+// Where the system gives no further thread, the flush at the end does all the writing.
+void CWriteBack::StartThread() {
+    try {
+        m_thread = std::thread(&CWriteBack::FlushWhileAsked, this);
+    } catch (const std::system_error&) {
+        m_bNoThread = true;
+    }
 }
 
 DWORD CWriteBack::Finish() {

@@ -30,6 +30,7 @@ public:
     DWORD Finish();
 
 private:
+    void StartThread();
     void FlushWhileAsked();
 
     const HANDLE m_hFile;
@@ -40,5 +41,6 @@ private:
     ULONGLONG m_nAsked = 0;   // the bytes written by the last request, a whole number of stretches
     ULONGLONG m_nFlushed = 0; // the bytes written by the last flush's start
     bool m_bStopping = false;
+    bool m_bNoThread = false; // the system gave none
     DWORD m_nError = ERROR_SUCCESS;
 };
