@@ -2,18 +2,24 @@
 // text: as `cat big.txt > copy.txt` makes it (onto the existing file, no sync), and the durable
 // copy that a replacing save makes (cat to a temporary beside it, fsync, rename over the old
 // file). It reports each conversion's ratio to both and its peak memory, on every usable
-// processor and again held to two, and the time a record takes on one worker. Every measured step
+// processor and again held to two, and the time a record takes on one worker with each set of
+// kernels this processor runs. Every measured step
 // runs in a child process of its own, onto a destination that exists already, in alternating
 // rounds; the medians are reported.
 //
 //   vantrel_bench [--workers N]             generates, measures and prints the report; N holds
 //                                           the conversions to N worker threads
 //   vantrel_bench --per-record              only the time a record takes on one worker
+//   vantrel_bench --windows CONVERT EXE...  the Linux CONVERT beside each Windows EXE under
+//                                           Wine, both directions on 64 and 128 Mi records
+//   vantrel_bench --kernels NAME ...        any of the above with those kernels alone (portable,
+//                                           sse41, avx2), as VANTREL_KERNELS=NAME chooses them
 //   vantrel_bench --convert IN OUT WORKERS  one conversion (a child)
 //   vantrel_bench --copy IN OUT             one copy as cat makes it (a child)
 //   vantrel_bench --durable-copy IN OUT     one durable copy (a child)
 
 #include "convert/MacroConversion.h"
+#include "convert/MacroKernels.h"
 #include "convert/MacroText.h"
 #include "frame/Processors.h"
 
@@ -99,18 +105,16 @@ struct Measurement {
     long peakKibibytes;
 };
 
-// Runs this program as a child for one step and measures it from outside.
-Measurement MeasureChild(std::vector<std::string> arguments) {
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe");
-    arguments.insert(arguments.begin(), self);
+// Runs `command` as a child, its program found on the PATH, and measures it from outside.
+Measurement MeasureProgram(std::vector<std::string> command) {
     std::vector<char*> argv;
-    for (std::string& argument : arguments)
+    for (std::string& argument : command)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
     const auto start = std::chrono::steady_clock::now();
     pid_t child;
-    if (::posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-        std::perror("posix_spawn");
+    if (::posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        std::perror("posix_spawnp");
         std::exit(1);
     }
     int status;
@@ -118,10 +122,16 @@ Measurement MeasureChild(std::vector<std::string> arguments) {
     ::wait4(child, &status, 0, &usage);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "%s %s failed\n", argv[1], argv[2]);
+        std::fprintf(stderr, "%s %s failed\n", argv[0], argv[1]);
         std::exit(1);
     }
     return {elapsed.count(), usage.ru_maxrss};
+}
+
+// Runs this program as a child for one step and measures it from outside.
+Measurement MeasureChild(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), std::filesystem::read_symlink("/proc/self/exe"));
+    return MeasureProgram(arguments);
 }
 
 // The median time of the rounds, and the highest peak.
@@ -205,9 +215,9 @@ void Measure(const std::filesystem::path& folder, std::size_t recordCount,
     ::sched_setaffinity(0, sizeof usable, &usable);
 }
 
-// The time a record takes on one worker, the conversion of records in memory alone: formatting
-// the lines of random records and parsing them back, the best of the rounds.
-void MeasurePerRecord() {
+// The time a record takes on one worker with `kernels`, the conversion of records in memory
+// alone: formatting the lines of random records and parsing them back, the best of the rounds.
+void MeasurePerRecord(const MacroKernels& kernels) {
     constexpr std::size_t count = 4 << 20;
     std::mt19937 random(2026);
     std::vector<std::uint32_t> records(count);
@@ -218,10 +228,10 @@ void MeasurePerRecord() {
     double formatting = 1e9, parsing = 1e9;
     for (int round = 0; round < Rounds; ++round) {
         const auto start = std::chrono::steady_clock::now();
-        const std::size_t length =
-            FormatLines(reinterpret_cast<const unsigned char*>(records.data()), count, lines.get());
+        const std::size_t length = kernels.formatLines(
+            reinterpret_cast<const unsigned char*>(records.data()), count, lines.get());
         const auto formatted = std::chrono::steady_clock::now();
-        if (ParseLines({lines.get(), length}, parsed.get()).count != count)
+        if (ParseLines(kernels, {lines.get(), length}, parsed.get()).count != count)
             std::exit(1);
         const std::chrono::duration<double, std::nano> format = formatted - start,
                                                        parse = std::chrono::steady_clock::now() -
@@ -229,19 +239,29 @@ void MeasurePerRecord() {
         formatting = std::min(formatting, format.count() / count);
         parsing = std::min(parsing, parse.count() / count);
     }
-    std::printf("one worker, %zu Mi random records in memory (best of %d): formatting %.2f ns a "
-                "record, parsing %.2f ns\n",
-                count >> 20, Rounds, formatting, parsing);
+    std::printf("one worker, %zu Mi random records in memory (best of %d), %-8s kernels: "
+                "formatting %.2f ns a record, parsing %.2f ns\n",
+                count >> 20, Rounds, std::string(kernels.name).c_str(), formatting, parsing);
 }
 
-int MeasureAll(const std::string& workers) {
-    std::printf("%u processors (%u usable here), workers: %s; medians of %d alternating rounds\n"
+// With every set of kernels this processor runs, or the one chosen by name alone.
+void MeasurePerRecord(const MacroKernels* chosen) {
+    if (chosen != nullptr)
+        return MeasurePerRecord(*chosen);
+    for (const MacroKernels& kernels : BuiltKernels())
+        if (kernels.runsHere())
+            MeasurePerRecord(kernels);
+}
+
+int MeasureAll(const std::string& workers, const MacroKernels* chosen) {
+    std::printf("%u processors (%u usable here), workers: %s, kernels: %s; medians of %d "
+                "alternating rounds\n"
                 "copy: read and write in blocks of %zu KiB onto the existing file, no sync (as "
                 "cat); durable copy: the same to a temporary file, synced and renamed over it; "
                 "conversions: onto an existing destination, synced and replaced\n",
                 std::thread::hardware_concurrency(), UsableProcessors(),
-                workers == "all" ? "one per usable processor but one" : workers.c_str(), Rounds,
-                CopyBlock >> 10);
+                workers == "all" ? "one per usable processor but one" : workers.c_str(),
+                std::string(ActiveKernels().name).c_str(), Rounds, CopyBlock >> 10);
     const auto folder =
         std::filesystem::temp_directory_path() / ("vantrel-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directory(folder);
@@ -249,27 +269,120 @@ int MeasureAll(const std::string& workers) {
         Measure(folder, recordCount, workers);
     std::filesystem::remove_all(folder);
     // Last: a child's peak memory counts this process's, which the records in memory raise.
-    MeasurePerRecord();
+    MeasurePerRecord(chosen);
     return 0;
+}
+
+constexpr std::size_t WindowsRecordCounts[] = {64 << 20, 128 << 20};
+constexpr int WindowsRounds = 3;
+
+// A path as the Windows program under Wine names it: on drive Z:, Wine's root of the file system.
+std::string WindowsPath(const std::filesystem::path& path) {
+    std::string windows = "Z:" + std::filesystem::absolute(path).string();
+    std::replace(windows.begin(), windows.end(), '/', '\\');
+    return windows;
+}
+
+// A step of each program: the Linux build's first.
+struct StepBeside {
+    const char* name;
+    std::vector<Summary> programs;
+};
+
+void ReportBeside(const StepBeside& step) {
+    const Summary& onLinux = step.programs.front();
+    std::printf("  %-15s Linux build  %7.3f s  peak %6.1f MiB\n", step.name, onLinux.Seconds(),
+                onLinux.PeakMebibytes());
+    for (std::size_t index = 1; index < step.programs.size(); ++index) {
+        const Summary& onWine = step.programs[index];
+        std::printf("  %-15s Windows %zu    %7.3f s  peak %6.1f MiB  %5.2fx Linux\n", "", index,
+                    onWine.Seconds(), onWine.PeakMebibytes(), onWine.Seconds() / onLinux.Seconds());
+    }
+}
+
+// One conversion by each program, the Linux `convert` first and then each of `exes` under Wine,
+// onto `output`, which exists already.
+void MeasureConversions(StepBeside& step, const std::string& convert,
+                        const std::vector<std::string>& exes, const std::filesystem::path& input,
+                        const std::filesystem::path& output) {
+    step.programs.resize(exes.size() + 1);
+    step.programs[0].rounds.push_back(MeasureProgram({convert, input, output}));
+    for (std::size_t index = 0; index < exes.size(); ++index)
+        step.programs[index + 1].rounds.push_back(
+            MeasureProgram({"wine", exes[index], WindowsPath(input), WindowsPath(output)}));
+}
+
+// The Linux `convert` beside each Windows program of `exes` under Wine, in alternating rounds on
+// the same files.
+int MeasureBesideWindows(const std::string& convert, const std::vector<std::string>& exes) {
+    std::printf("the Linux build beside the Windows program under Wine, kernels: %s; medians of %d "
+                "alternating rounds, conversions onto an existing destination\n",
+                std::string(ActiveKernels().name).c_str(), WindowsRounds);
+    for (std::size_t index = 0; index < exes.size(); ++index)
+        std::printf("Windows %zu: %s\n", index + 1, exes[index].c_str());
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("vantrel-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directory(folder);
+    const auto macro = folder / "macro.mac", text = folder / "macro.txt";
+    const auto back = folder / "back.mac";
+    for (std::size_t recordCount : WindowsRecordCounts) {
+        GenerateMacro(macro, recordCount);
+        MeasureProgram({convert, macro, text});
+        MeasureProgram({convert, text, back});
+        std::printf("%zu Mi records: %ju bytes binary, %ju bytes text\n", recordCount >> 20,
+                    std::filesystem::file_size(macro), std::filesystem::file_size(text));
+        StepBeside toText{"binary -> text", {}}, toMacro{"text -> binary", {}};
+        for (int round = 0; round < WindowsRounds; ++round) {
+            MeasureConversions(toText, convert, exes, macro, text);
+            MeasureConversions(toMacro, convert, exes, text, back);
+        }
+        ReportBeside(toText);
+        ReportBeside(toMacro);
+    }
+    std::filesystem::remove_all(folder);
+    return 0;
+}
+
+// The set that --kernels NAME names, which the conversions in the children use too; null without
+// the option.
+const MacroKernels* ChosenKernels(int& argc, char**& argv) {
+    if (argc < 3 || std::strcmp(argv[1], "--kernels") != 0)
+        return nullptr;
+    const MacroKernels* chosen = KernelsNamed(argv[2]);
+    if (chosen == nullptr) {
+        std::fprintf(stderr,
+                     "vantrel_bench: no kernels \"%s\" in this build or on this "
+                     "processor\n",
+                     argv[2]);
+        std::exit(2);
+    }
+    ::setenv("VANTREL_KERNELS", argv[2], 1);
+    argc -= 2;
+    argv += 2;
+    return chosen;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    const MacroKernels* chosen = ChosenKernels(argc, argv);
     if (argc == 5 && std::strcmp(argv[1], "--convert") == 0)
         return RunConversion(argv[2], argv[3], argv[4]);
     if (argc == 4 && std::strcmp(argv[1], "--copy") == 0)
         return RunCopy(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "--durable-copy") == 0)
         return RunDurableCopy(argv[2], argv[3]);
+    if (argc >= 4 && std::strcmp(argv[1], "--windows") == 0)
+        return MeasureBesideWindows(argv[2], {argv + 3, argv + argc});
     if (argc == 3 && std::strcmp(argv[1], "--workers") == 0)
-        return MeasureAll(argv[2]);
+        return MeasureAll(argv[2], chosen);
     if (argc == 2 && std::strcmp(argv[1], "--per-record") == 0) {
-        MeasurePerRecord();
+        MeasurePerRecord(chosen);
         return 0;
     }
     if (argc == 1)
-        return MeasureAll("all");
-    std::fprintf(stderr, "usage: vantrel_bench [--workers N | --per-record]\n");
+        return MeasureAll("all", chosen);
+    std::fprintf(stderr, "usage: vantrel_bench [--kernels NAME] [--workers N | --per-record | "
+                         "--windows CONVERT EXE...]\n");
     return 2;
 }

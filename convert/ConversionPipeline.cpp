@@ -8,12 +8,14 @@
 
 namespace {
 
-unsigned WorkerCount(unsigned wanted) {
+unsigned WorkerCount(unsigned wanted, std::size_t slots) {
     if (wanted != ConversionSizes::OneWorkerPerProcessorButOne)
         return wanted;
     // The calling thread has a processor of its own for reading and writing; on one processor
-    // it converts alone.
-    return UsableProcessors() - 1;
+    // it converts alone. While a slot is read into and another written out, the others are all
+    // that can be converting: a further worker would only wait, and cost its memory.
+    const std::size_t converting = slots > 2 ? slots - 2 : 1;
+    return static_cast<unsigned>(std::min<std::size_t>(UsableProcessors() - 1, converting));
 }
 
 // What one read or write moves at most, however large a grown slot: its count is a UINT.
@@ -192,7 +194,7 @@ void CConversionPipeline::Submit(Slot& slot, bool blocksFollow) {
 void CConversionPipeline::StartWorkers() {
     m_bThreadsStarted = true;
     m_nTaken = m_nRead;
-    const unsigned count = WorkerCount(m_nWorkersWanted);
+    const unsigned count = WorkerCount(m_nWorkersWanted, m_slots.size());
     try {
         while (m_workers.size() < count)
             m_workers.emplace_back(&CConversionPipeline::Work, this);

@@ -5,7 +5,7 @@
 // without the leading zeros. The records that do not fill a vector go through the portable loop.
 #include "convert/FormatLinesSse41.h"
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) || defined(__i386__)
 
 #include <array>
 #include <cstdint>
@@ -165,6 +165,8 @@ VANTREL_SSE41 char* StoreLine(char* out, __m128i source, unsigned index) {
 // Each line is stored as 16 bytes where the one before ends, and no line is longer than 14
 // bytes: the stores stay within the room of 16 bytes a record. The vector loads read whole
 // vectors of records only.
+} // namespace
+
 VANTREL_SSE41 std::size_t FormatLinesSse41(const unsigned char* records, std::size_t count,
                                            char* lines) {
     char* out = lines;
@@ -183,19 +185,6 @@ VANTREL_SSE41 std::size_t FormatLinesSse41(const unsigned char* records, std::si
     }
     out += FormatLinesPortably(tail, count % 4, out);
     return static_cast<std::size_t>(out - lines);
-}
-
-} // namespace
-
-LineFormatter Sse41LineFormatter() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("sse4.1") ? FormatLinesSse41 : nullptr;
-}
-
-#else
-
-LineFormatter Sse41LineFormatter() {
-    return nullptr;
 }
 
 #endif

@@ -1,7 +1,6 @@
 #include "convert/MacroText.h"
 
-#include "convert/FormatLinesSse41.h"
-#include "convert/WrittenLinesAvx2.h"
+#include "convert/MacroKernels.h"
 
 #include <algorithm>
 #include <array>
@@ -211,8 +210,7 @@ std::size_t FormatLinesPortably(const unsigned char* records, std::size_t count,
 }
 
 std::size_t FormatLines(const unsigned char* records, std::size_t count, char* lines) {
-    static const LineFormatter sse41 = Sse41LineFormatter();
-    return sse41 ? sse41(records, count, lines) : FormatLinesPortably(records, count, lines);
+    return ActiveKernels().formatLines(records, count, lines);
 }
 
 const char* NextToken(const char* position, std::string_view& token) {
@@ -264,24 +262,24 @@ bool ParseLine(const char* line, MacroRecord& record) {
 
 namespace {
 
-// The most lines the plain reader takes in a row before the AVX2 reader tries again.
+// The most lines the plain reader takes in a row before the faster reader tries again.
 constexpr std::size_t LongestPlainRun = 64;
 
-// Takes the written lines at the start of `text`, one at a time; with `vectors`, the AVX2 reader
-// takes the runs of lines it can, and the lines it leaves are taken here: the one it stopped at,
-// and twice as many after each try that took nothing, so that text of other shapes costs little
+// Takes the written lines at the start of `text`, one at a time; with a `faster` reader, that
+// one takes the runs of lines it can, and the lines it leaves are taken here: the one it stopped
+// at, and twice as many after each try that took nothing, so that text of other shapes costs little
 // more than the plain reader alone.
 std::size_t TakeWrittenLines(std::string_view text, unsigned char* records, std::size_t& count,
-                             bool vectors) {
+                             WrittenLinesTaker faster) {
     const char* line = text.data();
     const char* const end = text.data() + text.size();
     count = 0;
     std::size_t plainRun = 1, plainLines = 0;
     for (MacroRecord record; static_cast<std::size_t>(end - line) >= WrittenLineLookahead;) {
-        if (vectors && plainLines == 0) {
+        if (faster != nullptr && plainLines == 0) {
             std::size_t taken;
-            line += TakeWrittenLinesAvx2({line, static_cast<std::size_t>(end - line)},
-                                         records + 4 * count, taken);
+            line +=
+                faster({line, static_cast<std::size_t>(end - line)}, records + 4 * count, taken);
             count += taken;
             plainRun = taken != 0 ? 1 : std::min(2 * plainRun, LongestPlainRun);
             plainLines = plainRun;
@@ -299,17 +297,20 @@ std::size_t TakeWrittenLines(std::string_view text, unsigned char* records, std:
     return static_cast<std::size_t>(line - text.data());
 }
 
-const bool HasAvx2 = HasAvx2WrittenLines();
-
 } // namespace
 
 std::size_t ParseWrittenLines(std::string_view text, unsigned char* records, std::size_t& count) {
-    return TakeWrittenLines(text, records, count, HasAvx2);
+    return ParseWrittenLines(ActiveKernels(), text, records, count);
+}
+
+std::size_t ParseWrittenLines(const MacroKernels& kernels, std::string_view text,
+                              unsigned char* records, std::size_t& count) {
+    return TakeWrittenLines(text, records, count, kernels.takeWrittenLines);
 }
 
 std::size_t ParseWrittenLinesPortably(std::string_view text, unsigned char* records,
                                       std::size_t& count) {
-    return TakeWrittenLines(text, records, count, false);
+    return TakeWrittenLines(text, records, count, nullptr);
 }
 
 bool AppendLineContent(CString& line, const char* first, const char* last) {
@@ -325,13 +326,17 @@ bool AppendLineContent(CString& line, const char* first, const char* last) {
 }
 
 ParsedLines ParseLines(std::string_view text, unsigned char* records) {
+    return ParseLines(ActiveKernels(), text, records);
+}
+
+ParsedLines ParseLines(const MacroKernels& kernels, std::string_view text, unsigned char* records) {
     ParsedLines parsed;
     CString line;
     const char* position = text.data();
     const char* const end = text.data() + text.size();
     while (position != end) {
         std::size_t count;
-        position += ParseWrittenLines({position, static_cast<std::size_t>(end - position)},
+        position += ParseWrittenLines(kernels, {position, static_cast<std::size_t>(end - position)},
                                       records + 4 * parsed.count, count);
         parsed.count += count;
         if (position == end)

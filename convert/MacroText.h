@@ -23,7 +23,7 @@ inline constexpr std::size_t MacroLineCapacity = 16;
 
 // Writes the lines of `count` little-endian records from `records`, CR LF included, to `lines`,
 // which has room for `count` times MacroLineCapacity bytes; returns the length of the lines.
-// Runs the fastest formatter this processor has.
+// Runs the formatter of the kernels the conversions use (MacroKernels.h).
 std::size_t FormatLines(const unsigned char* records, std::size_t count, char* lines);
 
 // FormatLines in plain C++, the rule that the faster formatters give the same bytes as.
@@ -58,9 +58,15 @@ inline constexpr std::size_t WrittenLineLookahead = 35;
 // little-endian at `records`, which has room for a record per 4 bytes of text (no line is
 // shorter). Stops at the first line of any other form, which ParseLine then decides, or where
 // fewer than WrittenLineLookahead bytes are left. Returns the length taken; `count` receives the
-// number of records. Where the processor has AVX2, the lines this program writes are taken with
-// it (WrittenLinesAvx2.h), and the result is the same.
+// number of records. Where the kernels the conversions use have a faster reader of the written
+// form (MacroKernels.h), it takes the runs of lines it can, and the result is the same.
 std::size_t ParseWrittenLines(std::string_view text, unsigned char* records, std::size_t& count);
+
+struct MacroKernels;
+
+// The same with the reader of `kernels`.
+std::size_t ParseWrittenLines(const MacroKernels& kernels, std::string_view text,
+                              unsigned char* records, std::size_t& count);
 
 // The same in plain C++ alone, against which the faster reader is checked.
 std::size_t ParseWrittenLinesPortably(std::string_view text, unsigned char* records,
@@ -91,3 +97,6 @@ constexpr std::size_t MostRecordsOfLines(std::size_t textBytes) {
 // line or line in error. Lines in the written form are taken where they stand, the others by
 // ParseLine.
 ParsedLines ParseLines(std::string_view text, unsigned char* records);
+
+// The same with the reader of `kernels`.
+ParsedLines ParseLines(const MacroKernels& kernels, std::string_view text, unsigned char* records);

@@ -1,6 +1,6 @@
 #include "convert/WrittenLinesAvx2.h"
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) || defined(__i386__)
 
 #include "convert/MacroRecord.h"
 #include "convert/MacroText.h"
@@ -11,7 +11,7 @@
 #include <immintrin.h>
 
 // The functions that use the instructions are compiled for them alone; the rest of the program
-// runs on any x86-64 processor.
+// runs on any x86 processor, 64-bit or 32-bit.
 #define WITH_AVX2 __attribute__((target("avx2,bmi,bmi2")))
 
 namespace {
@@ -141,6 +141,28 @@ WITH_AVX2 inline std::uint64_t WindowBits(const char* window, __m256i bytes) {
     return std::uint64_t{high} << 32 | low;
 }
 
+// 64-bit words on 32-bit processors, which have BZHI and TZCNT for 32-bit words alone (GCC calls
+// a generic routine of its runtime there instead).
+
+// The bits of `bits` below bit `index`, all of them from 64 on.
+WITH_AVX2 inline std::uint64_t LowBits(std::uint64_t bits, unsigned index) {
+#if defined(__x86_64__)
+    return _bzhi_u64(bits, index);
+#else
+    return index >= 64 ? bits : bits & ((std::uint64_t{1} << index) - 1);
+#endif
+}
+
+// The number of zero bits below the lowest one, 64 for none.
+WITH_AVX2 inline unsigned TrailingZeros(std::uint64_t bits) {
+#if defined(__x86_64__)
+    return static_cast<unsigned>(std::countr_zero(bits));
+#else
+    const auto low = static_cast<std::uint32_t>(bits);
+    return low != 0 ? _tzcnt_u32(low) : 32 + _tzcnt_u32(static_cast<std::uint32_t>(bits >> 32));
+#endif
+}
+
 // Reads the line at `line`, whose fields end at its first CR or LF, `fieldsEnd` bytes in.
 // Returns [high, low, kind, 0]: the high and the low digits of a T value, or a key line's
 // numbers; `faults` gets a bit for a byte that its shape does not expect.
@@ -208,15 +230,14 @@ WITH_AVX2 std::size_t TakeLines(std::string_view text, unsigned char* records, s
         __m128i lines[GroupLines];
 #pragma GCC unroll 4
         for (unsigned index = 0; index < GroupLines; ++index) {
-            lineFeed = static_cast<unsigned>(std::countr_zero(lineFeeds));
+            lineFeed = TrailingZeros(lineFeeds);
             lineFeeds &= lineFeeds - 1;
-            const auto fieldsEnd =
-                static_cast<unsigned>(std::countr_zero(lineEnds >> (start & 63)));
+            const unsigned fieldsEnd = TrailingZeros(lineEnds >> (start & 63));
             lines[index] = ReadLine(constants, window + start, fieldsEnd, lineFaults);
             start = lineFeed + 1;
         }
         // The last line must end inside the window, and no stray CR stand in front of it.
-        faults = _bzhi_u64(faults, lineFeed) | lineFaults | lineFeed >> 6;
+        faults = LowBits(faults, lineFeed) | lineFaults | lineFeed >> 6;
         if (faults != 0 ||
             !StoreRecords(constants, lines[0], lines[1], lines[2], lines[3], records + 4 * taken))
             break;
@@ -229,26 +250,9 @@ WITH_AVX2 std::size_t TakeLines(std::string_view text, unsigned char* records, s
 
 } // namespace
 
-bool HasAvx2WrittenLines() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-           __builtin_cpu_supports("bmi2");
-}
-
 std::size_t TakeWrittenLinesAvx2(std::string_view text, unsigned char* records,
                                  std::size_t& count) {
     return TakeLines(text, records, count);
-}
-
-#else
-
-bool HasAvx2WrittenLines() {
-    return false;
-}
-
-std::size_t TakeWrittenLinesAvx2(std::string_view, unsigned char*, std::size_t& count) {
-    count = 0;
-    return 0;
 }
 
 #endif

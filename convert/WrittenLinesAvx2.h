@@ -10,12 +10,9 @@
 // loads stay inside the text, and every line it takes has WrittenLineLookahead bytes behind it.
 inline constexpr std::size_t Avx2WrittenLinesLookahead = 128;
 
-// True where the reader runs: in an x86-64 build, on a processor with AVX2, BMI1 and BMI2.
-bool HasAvx2WrittenLines();
-
 // Takes lines of the written form at the start of `text`, four at a time, while all four have
 // such a shape and Avx2WrittenLinesLookahead bytes are left. Stores their records little-endian
 // at `records`, which has room for a record per 4 bytes of text, and their number in `count`.
-// Returns the length taken, whole lines as ParseWrittenLines takes them; nothing where the
-// processor lacks the instructions.
+// Returns the length taken, whole lines as ParseWrittenLines takes them. Only for a processor with
+// AVX2, BMI1 and BMI2: the kernel table (MacroKernels.h) offers it where it runs.
 std::size_t TakeWrittenLinesAvx2(std::string_view text, unsigned char* records, std::size_t& count);

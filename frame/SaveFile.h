@@ -68,7 +68,9 @@
 
 #include <memory>
 
-#ifndef _WIN32
+#ifdef _WIN32
+class CWriteBack; // frame/windows/WriteBack.h
+#else
 struct Destination; // frame/posix/Destination.h
 #endif
 
@@ -78,12 +80,10 @@ public:
     ~CSaveFile() override;
 
     BOOL Open(const char* destination, CFileException* error = nullptr);
-#ifndef _WIN32
     // As CFile's, and it also starts the disk writing each completed stretch of the output, so
-    // that Commit's sync has little left to wait for. A temporary folder that took no file, or
-    // whose disk is full, is named in the reason it raises.
+    // that Commit's sync has little left to wait for. On POSIX a temporary folder that took no
+    // file, or whose disk is full, is named in the reason it raises.
     void Write(const void* buffer, UINT count);
-#endif
     void Commit();
 
 private:
@@ -106,8 +106,13 @@ private:
                              // empty when writing straight through, and once committed
     std::intptr_t m_hFolder = hFileNull; // the folder the replacement goes into
     BOOL m_bInPlace = FALSE;             // completed elsewhere, then written over the destination
+    struct WriteBackDeleter {
+        void operator()(CWriteBack* writeBack) const;
+    };
+    // The replacement's disk writing while it is written.
+    std::unique_ptr<CWriteBack, WriteBackDeleter> m_pWriteBack;
 #else
-    struct Place; // where the output goes, held open, and what it must carry there
+    struct Place;   // where the output goes, held open, and what it must carry there
     struct PlaceDeleter {
         void operator()(Place* place) const;
     };

@@ -22,6 +22,7 @@
 #include "frame/windows/SystemCalls.h"
 #include "frame/windows/SystemMessage.h"
 #include "frame/windows/TemporaryFile.h"
+#include "frame/windows/WriteBack.h"
 #include "frame/windows/WriteOver.h"
 
 #include <windows.h>
@@ -110,6 +111,10 @@ CSaveFile::~CSaveFile() {
     Discard();
 }
 
+void CSaveFile::WriteBackDeleter::operator()(CWriteBack* writeBack) const {
+    delete writeBack;
+}
+
 BOOL CSaveFile::Open(const char* destination, CFileException* error) {
     Discard();
     if (StandardStreamNamedBy(destination)) // a stream has nothing to replace
@@ -153,13 +158,33 @@ BOOL CSaveFile::Open(const char* destination, CFileException* error) {
         return refuse(GetLastError());
     m_hFile = AsFile(file);
     m_strTargetPath = AsUtf8(target);
+    // The copy that is written over the destination is only read back: its disk writing would
+    // be wasted.
+    if (!m_bInPlace)
+        m_pWriteBack.reset(new CWriteBack(file));
     return TRUE;
+}
+
+void CSaveFile::Write(const void* buffer, UINT count) {
+    CFile::Write(buffer, count);
+    if (!m_pWriteBack)
+        return;
+    // A flush that the disk refused is reported here already.
+    const DWORD reason = m_pWriteBack->Wrote(count);
+    if (reason != ERROR_SUCCESS)
+        Raise(m_strFileName, reason);
 }
 
 void CSaveFile::Commit() {
     if (m_strTargetPath.IsEmpty()) // written straight through: a device keeps no file to flush
         return;
     const HANDLE file = AsHandle(m_hFile);
+    if (m_pWriteBack) {
+        const DWORD reason = m_pWriteBack->Finish();
+        m_pWriteBack.reset();
+        if (reason != ERROR_SUCCESS)
+            Raise(m_strFileName, reason);
+    }
     if (!g_systemCalls.flushFileBuffers(file))
         Raise(m_strFileName, GetLastError());
     CConsoleInterruptsHeld interruptsHeld; // the destination is about to change
@@ -183,7 +208,8 @@ void CSaveFile::Commit() {
 }
 
 void CSaveFile::Discard() {
-    CFile::Close(); // the temporary file, always marked, goes with its handle
+    m_pWriteBack.reset(); // its flushes first, which use the handle
+    CFile::Close();       // the temporary file, always marked, goes with its handle
     for (std::intptr_t* held : {&m_hTarget, &m_hFolder}) {
         if (*held != hFileNull)
             CloseHandle(AsHandle(*held));

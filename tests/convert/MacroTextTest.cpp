@@ -1,5 +1,6 @@
 #include "convert/MacroText.h"
 #include "convert/WrittenLinesAvx2.h"
+#include "tests/support/FasterKernels.h"
 #include "tests/support/MacroBuilders.h"
 #include "tests/support/ShortText.h"
 
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -292,9 +294,10 @@ struct WrittenLines {
     bool operator==(const WrittenLines&) const = default;
 };
 
-using WrittenLinesReader = std::size_t (*)(std::string_view, unsigned char*, std::size_t&);
+using WrittenLinesReader =
+    std::function<std::size_t(std::string_view, unsigned char*, std::size_t&)>;
 
-WrittenLines ReadWrittenLines(WrittenLinesReader reader, const std::string& text) {
+WrittenLines ReadWrittenLines(const WrittenLinesReader& reader, const std::string& text) {
     const auto bytes = std::make_unique<char[]>(text.size());
     std::copy(text.begin(), text.end(), bytes.get());
     const std::size_t room = text.size() / 4 * 4;
@@ -316,19 +319,23 @@ std::size_t LinesLength(const std::string& text, std::size_t count) {
     return length;
 }
 
-// The AVX2 reader takes the start of what the plain reader takes, whole lines with the same
-// records, and ParseWrittenLines, which uses both, takes just what the plain reader does.
-// Returns the length the AVX2 reader took.
-std::size_t ExpectSameAsPlain(const std::string& text) {
+// The faster reader of `kernels` takes the start of what the plain reader takes, whole lines with
+// the same records, and ParseWrittenLines with those kernels, which uses both, takes just what
+// the plain reader does. Returns the length the faster reader took.
+std::size_t ExpectSameAsPlain(const MacroKernels& kernels, const std::string& text) {
     const WrittenLines plain = ReadWrittenLines(ParseWrittenLinesPortably, text);
-    const WrittenLines avx2 = ReadWrittenLines(TakeWrittenLinesAvx2, text);
-    EXPECT_EQ(ReadWrittenLines(ParseWrittenLines, text), plain) << ::testing::PrintToString(text);
-    const bool prefix = avx2.records.size() <= plain.records.size() &&
-                        std::equal(avx2.records.begin(), avx2.records.end(), plain.records.begin());
+    const WrittenLines faster = ReadWrittenLines(kernels.takeWrittenLines, text);
+    const auto both = [&](std::string_view all, unsigned char* records, std::size_t& count) {
+        return ParseWrittenLines(kernels, all, records, count);
+    };
+    EXPECT_EQ(ReadWrittenLines(both, text), plain) << ::testing::PrintToString(text);
+    const bool prefix =
+        faster.records.size() <= plain.records.size() &&
+        std::equal(faster.records.begin(), faster.records.end(), plain.records.begin());
     EXPECT_TRUE(prefix) << ::testing::PrintToString(text);
-    EXPECT_EQ(avx2.length, LinesLength(text, avx2.records.size()))
+    EXPECT_EQ(faster.length, LinesLength(text, faster.records.size()))
         << ::testing::PrintToString(text);
-    return avx2.length;
+    return faster.length;
 }
 
 // A line of the written form, of any kind, with CR LF or LF; its numbers have 1 to `longest`
@@ -356,17 +363,12 @@ std::string RandomWrittenLines(std::mt19937& random, int count, unsigned longest
     return text;
 }
 
-class WrittenLinesAvx2Test : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!HasAvx2WrittenLines())
-            GTEST_SKIP() << "no AVX2 reader in this build or on this processor";
-    }
-};
+// The kernel sets with a reader of the written form of their own.
+using WrittenLinesKernelTest = FasterKernelsTest;
 
 // Lines this program writes are all taken, but for those that start in the last bytes, where
 // the plain reader takes over.
-TEST_F(WrittenLinesAvx2Test, TakesLinesThisProgramWrites) {
+TEST_P(WrittenLinesKernelTest, TakesLinesThisProgramWrites) {
     std::mt19937 random(21);
     for (int text = 0; text < 2000; ++text) {
         std::string lines;
@@ -375,7 +377,7 @@ TEST_F(WrittenLinesAvx2Test, TakesLinesThisProgramWrites) {
             if (random() % 3 == 0)
                 lines.erase(lines.size() - 2, 1);
         }
-        const std::size_t length = ExpectSameAsPlain(lines);
+        const std::size_t length = ExpectSameAsPlain(Kernels(), lines);
         ASSERT_GT(length + Avx2WrittenLinesLookahead, lines.size())
             << ::testing::PrintToString(lines);
     }
@@ -383,10 +385,10 @@ TEST_F(WrittenLinesAvx2Test, TakesLinesThisProgramWrites) {
 
 // Numbers of every length up to 16 digits, where the shapes the AVX2 reader takes end (T values
 // of 12 digits, key numbers of 4 and 8) and the plain reader's (15).
-TEST_F(WrittenLinesAvx2Test, AgreesOnNumbersOfEveryLength) {
+TEST_P(WrittenLinesKernelTest, AgreesOnNumbersOfEveryLength) {
     std::mt19937 random(16);
     for (int text = 0; text < 3000; ++text)
-        ExpectSameAsPlain(RandomWrittenLines(random, 40, 1 + text % 16));
+        ExpectSameAsPlain(Kernels(), RandomWrittenLines(random, 40, 1 + text % 16));
     for (const std::string& line :
          {"T 999999999999\r\n"s, "T 0000000000001\n"s, "T 4294967296999\r\n"s,
           "P 0255 99999999\r\n"s, "R 00255 1\n"s, "P 1 000065537\n"s,
@@ -394,31 +396,33 @@ TEST_F(WrittenLinesAvx2Test, AgreesOnNumbersOfEveryLength) {
         std::string lines;
         for (int copy = 0; copy < 20; ++copy)
             lines += copy == 5 ? line : "P 5 7\r\n";
-        ExpectSameAsPlain(lines);
+        ExpectSameAsPlain(Kernels(), lines);
     }
 }
 
 // A run of written lines with near misses among them: the AVX2 reader takes the lines before
 // the first, or leaves its group of lines to the plain reader.
-TEST_F(WrittenLinesAvx2Test, AgreesOnNearMisses) {
+TEST_P(WrittenLinesKernelTest, AgreesOnNearMisses) {
     std::mt19937 random(55);
     for (int text = 0; text < 30000; ++text) {
         std::string lines = RandomWrittenLines(random, 24, 6);
         ChangeBytes(lines, random);
-        ExpectSameAsPlain(lines);
+        ExpectSameAsPlain(Kernels(), lines);
     }
 }
 
 // Texts that end at every distance from a line start, and lines at every place in a group.
-TEST_F(WrittenLinesAvx2Test, AgreesWhereTextEnds) {
+TEST_P(WrittenLinesKernelTest, AgreesWhereTextEnds) {
     std::mt19937 random(8);
     for (int text = 0; text < 50; ++text) {
         const std::string lines = RandomWrittenLines(random, 30, 12);
         for (std::size_t length = 0; length <= lines.size(); ++length)
-            ExpectSameAsPlain(lines.substr(0, length));
+            ExpectSameAsPlain(Kernels(), lines.substr(0, length));
         for (std::size_t start = 1; start < 16; ++start)
-            ExpectSameAsPlain(lines.substr(start));
+            ExpectSameAsPlain(Kernels(), lines.substr(start));
     }
 }
+
+VANTREL_FOR_KERNELS(WrittenLinesKernelTest, FasterReaders());
 
 } // namespace

@@ -1,5 +1,6 @@
 // The threads a conversion runs on: one worker per processor the process may use but one, none
-// on one processor. Counted while the conversion reports its progress.
+// on one processor, and no more than the slots but two, all that can be converting at once.
+// Counted while the conversion reports its progress.
 #ifndef _WIN32
 
 #include "ConversionFixture.h"
@@ -37,7 +38,7 @@ private:
     cpu_set_t m_saved;
 };
 
-TEST_F(ConversionTest, OneWorkerPerUsableProcessorButOne) {
+TEST_F(ConversionTest, OneWorkerPerUsableProcessorButOneAndSlotButTwo) {
     cpu_set_t available;
     ASSERT_EQ(::sched_getaffinity(0, sizeof available, &available), 0);
     const LargeMacro macro = MakeLargeMacro(20000);
@@ -46,10 +47,16 @@ TEST_F(ConversionTest, OneWorkerPerUsableProcessorButOne) {
     sizes.inputBuffer = 64;
     sizes.recordBlock = 4096;
     const std::size_t threadsBefore = ThreadsOfThisProcess();
-    for (int processors : {1, 3}) {
-        if (processors > CPU_COUNT(&available))
+    struct Case {
+        int processors;
+        std::size_t slots;
+        std::size_t workers;
+    };
+    for (const Case& test : {Case{1, 6, 0}, Case{3, 6, 2}, Case{7, 6, 4}, Case{7, 4, 2}}) {
+        if (test.processors > CPU_COUNT(&available))
             continue;
-        const AffinityHeld held(processors);
+        const AffinityHeld held(test.processors);
+        sizes.slots = test.slots;
         std::size_t mostThreads = 0;
         EXPECT_EQ(ConvertMacroFile(PathOf("a.mac").c_str(), PathOf("a.txt").c_str(), sizes,
                                    [&](const ConversionProgress&) {
@@ -57,8 +64,9 @@ TEST_F(ConversionTest, OneWorkerPerUsableProcessorButOne) {
                                        return true;
                                    }),
                   Done(20000));
-        const std::size_t workers = processors - 1, reader = workers >= 2;
-        EXPECT_EQ(mostThreads - threadsBefore, workers + reader) << processors << " processors";
+        const std::size_t reader = test.workers >= 2;
+        EXPECT_EQ(mostThreads - threadsBefore, test.workers + reader)
+            << test.processors << " processors, " << test.slots << " slots";
     }
 }
 

@@ -3,12 +3,13 @@
 // the malformed-file message when the header does not fit. The same reading steps through blocks
 // of a few bytes put block edges inside the length, the extension and the records, and the
 // records formatted all at once into room of exactly the promised size must print the same, by
-// the formatter that FormatLines chooses and by the portable one alike.
+// the formatter of every set of kernels this processor runs.
 
 #include "FuzzCheck.h"
 #include "MacroFileModel.h"
 #include "MemoryReader.h"
 #include "ScratchConversion.h"
+#include "convert/MacroKernels.h"
 #include "convert/MacroText.h"
 
 #include <cstdint>
@@ -32,9 +33,10 @@ std::optional<std::vector<MacroRecord>> ReadRecords(std::string_view file, std::
 }
 
 void CheckFormattedLines(const std::vector<MacroRecord>& records) {
-    const std::string lines = FormattedLines(FormatLines, records);
-    FUZZ_CHECK(lines == PrintedText(records));
-    FUZZ_CHECK(FormattedLines(FormatLinesPortably, records) == lines);
+    const std::string printed = PrintedText(records);
+    for (const MacroKernels& kernels : BuiltKernels())
+        if (kernels.runsHere())
+            FUZZ_CHECK(FormattedLines(kernels.formatLines, records) == printed);
 }
 
 } // namespace

@@ -2,19 +2,20 @@
 // each line cut into tokens and parsed. The first input byte chooses the block size, so that block
 // edges fall inside lines, CR LF pairs and tokens, and lines run longer than blocks. The records
 // and the faulty line must be those the plain rules give line by line, and the reader of the
-// written form, which takes lines where they stand, must take exactly what they give, and so must
-// its AVX2 reader where the processor has it.
+// written form, which takes lines where they stand, must take exactly what they give, with every
+// set of kernels this processor runs.
 
 #include "FuzzCheck.h"
 #include "MemoryReader.h"
 #include "TextLines.h"
 #include "convert/MacroFormats.h"
+#include "convert/MacroKernels.h"
 #include "convert/MacroText.h"
-#include "convert/WrittenLinesAvx2.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,8 +95,9 @@ struct WrittenLines {
 };
 
 // The records are stored in room of exactly the promised size, so a write past it is caught.
-WrittenLines ReadWrittenLines(std::size_t (*reader)(std::string_view, unsigned char*, std::size_t&),
-                              std::string_view text) {
+WrittenLines ReadWrittenLines(
+    const std::function<std::size_t(std::string_view, unsigned char*, std::size_t&)>& reader,
+    std::string_view text) {
     const std::size_t room = text.size() / 4 * 4;
     const auto records = std::make_unique<unsigned char[]>(room);
     std::size_t count = ~std::size_t{0};
@@ -108,8 +110,26 @@ WrittenLines ReadWrittenLines(std::size_t (*reader)(std::string_view, unsigned c
     return lines;
 }
 
-// The plain reader of the written form takes what the plain rules give line by line, the AVX2
-// reader a start of it, and ParseWrittenLines, which uses both, just what the plain reader does.
+void CheckWrittenLines(const MacroKernels& kernels, std::string_view text,
+                       const WrittenLines& plain) {
+    const WrittenLines both = ReadWrittenLines(
+        [&](std::string_view all, unsigned char* records, std::size_t& count) {
+            return ParseWrittenLines(kernels, all, records, count);
+        },
+        text);
+    FUZZ_CHECK(both.taken == plain.taken && both.records == plain.records);
+    if (kernels.takeWrittenLines == nullptr)
+        return;
+    const WrittenLines faster = ReadWrittenLines(kernels.takeWrittenLines, text);
+    const std::size_t count = faster.records.size();
+    FUZZ_CHECK(count <= plain.records.size());
+    FUZZ_CHECK(std::equal(faster.records.begin(), faster.records.end(), plain.records.begin()));
+    FUZZ_CHECK(static_cast<std::size_t>(
+                   std::count(text.begin(), text.begin() + faster.taken, '\n')) == count);
+}
+
+// The plain reader of the written form takes what the plain rules give line by line, each faster
+// reader a start of it, and ParseWrittenLines with any kernels just what the plain reader does.
 void CheckWrittenLines(std::string_view text) {
     const WrittenLines plain = ReadWrittenLines(ParseWrittenLinesPortably, text);
     const std::vector<std::string> lines = SplitLines(text.substr(0, plain.taken));
@@ -119,16 +139,9 @@ void CheckWrittenLines(std::string_view text) {
         FUZZ_CHECK(ParseLine(lines[index].c_str(), record));
         FUZZ_CHECK(plain.records[index] == record);
     }
-    const WrittenLines both = ReadWrittenLines(ParseWrittenLines, text);
-    FUZZ_CHECK(both.taken == plain.taken && both.records == plain.records);
-    if (!HasAvx2WrittenLines())
-        return;
-    const WrittenLines avx2 = ReadWrittenLines(TakeWrittenLinesAvx2, text);
-    const std::size_t count = avx2.records.size();
-    FUZZ_CHECK(count <= plain.records.size());
-    FUZZ_CHECK(std::equal(avx2.records.begin(), avx2.records.end(), plain.records.begin()));
-    FUZZ_CHECK(static_cast<std::size_t>(
-                   std::count(text.begin(), text.begin() + avx2.taken, '\n')) == count);
+    for (const MacroKernels& kernels : BuiltKernels())
+        if (kernels.runsHere())
+            CheckWrittenLines(kernels, text, plain);
 }
 
 } // namespace

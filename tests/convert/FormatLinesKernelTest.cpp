@@ -1,8 +1,8 @@
-// The SSE4.1 formatter against the portable rule, byte for byte: records of every kind and length
+// Each faster formatter against the portable rule, byte for byte: records of every kind and length
 // of number, the values where the number of digits changes, and batches of every length, each in
 // exactly the room FormatLines promises.
-#include "convert/FormatLinesSse41.h"
 #include "convert/MacroText.h"
+#include "tests/support/FasterKernels.h"
 #include "tests/support/FirstDifference.h"
 #include "tests/support/MacroBuilders.h"
 
@@ -24,17 +24,12 @@ std::uint32_t NumberOfDigits(std::mt19937& random, int digits, std::uint32_t mos
     return std::uniform_int_distribution<std::uint32_t>(digits == 1 ? 0 : least, last)(random);
 }
 
-class FormatLinesSse41Test : public ::testing::Test {
+class FormatLinesKernelTest : public FasterKernelsTest {
 protected:
-    void SetUp() override {
-        if (m_formatter == nullptr)
-            GTEST_SKIP() << "This processor has no SSE4.1, or is not an x86-64 one.";
-    }
-
     // The records at each position in a vector, one after the other.
     ::testing::AssertionResult AgreesWithPortable(std::vector<MacroRecord> records) const {
         for (int shift = 0; shift < 4 && !records.empty(); ++shift) {
-            auto result = SameBytes(FormattedLines(m_formatter, records),
+            auto result = SameBytes(FormattedLines(Kernels().formatLines, records),
                                     FormattedLines(FormatLinesPortably, records));
             if (!result)
                 return result << " (shifted by " << shift << ")";
@@ -42,11 +37,9 @@ protected:
         }
         return ::testing::AssertionSuccess();
     }
-
-    const LineFormatter m_formatter = Sse41LineFormatter();
 };
 
-TEST_F(FormatLinesSse41Test, AgreesOnEveryDigitCountOfEachField) {
+TEST_P(FormatLinesKernelTest, AgreesOnEveryDigitCountOfEachField) {
     std::mt19937 random(11);
     std::vector<MacroRecord> records;
     for (int sample = 0; sample < 40; ++sample) {
@@ -65,7 +58,7 @@ TEST_F(FormatLinesSse41Test, AgreesOnEveryDigitCountOfEachField) {
     EXPECT_TRUE(AgreesWithPortable(records));
 }
 
-TEST_F(FormatLinesSse41Test, AgreesOnEdgeValuesOfEveryKindByte) {
+TEST_P(FormatLinesKernelTest, AgreesOnEdgeValuesOfEveryKindByte) {
     std::vector<MacroRecord> records;
     for (std::uint32_t kind = 0; kind < 128; ++kind)
         for (std::uint32_t first : {0, 9, 10, 99, 100, 255})
@@ -83,7 +76,7 @@ TEST_F(FormatLinesSse41Test, AgreesOnEdgeValuesOfEveryKindByte) {
 
 // Every length up to three vectors and one more, so that every tail length follows none, one or
 // several whole vectors.
-TEST_F(FormatLinesSse41Test, AgreesOnBatchesOfEveryLength) {
+TEST_P(FormatLinesKernelTest, AgreesOnBatchesOfEveryLength) {
     std::mt19937 random(5);
     std::vector<MacroRecord> records(13);
     for (MacroRecord& record : records)
@@ -91,5 +84,7 @@ TEST_F(FormatLinesSse41Test, AgreesOnBatchesOfEveryLength) {
     for (std::size_t count = 0; count <= records.size(); ++count)
         EXPECT_TRUE(AgreesWithPortable({records.begin(), records.begin() + count})) << count;
 }
+
+VANTREL_FOR_KERNELS(FormatLinesKernelTest, FasterKernels());
 
 } // namespace

@@ -1,0 +1,62 @@
+#include "frame/windows/WriteBack.h"
+
+#include "frame/windows/SystemCalls.h"
+
+#include <system_error>
+
+CWriteBack::~CWriteBack() {
+    Finish();
+}
+
+DWORD CWriteBack::Wrote(UINT count) {
+    m_nWritten += count;
+    const ULONGLONG stretches = m_nWritten - m_nWritten % WriteBackStretch;
+    std::lock_guard lock(m_mutex);
+    if (stretches > m_nAsked) {
+        m_nAsked = stretches;
+        if (!m_thread.joinable() && !m_bNoThread)
+            StartThread();
+        m_asked.notify_one();
+    }
+    return m_nError;
+}
+
+// Where the system gives no further thread, the flush at the end does all the writing.
+void CWriteBack::StartThread() {
+    try {
+        m_thread = std::thread(&CWriteBack::FlushWhileAsked, this);
+    } catch (const std::system_error&) {
+        m_bNoThread = true;
+    }
+}
+
+DWORD CWriteBack::Finish() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_bStopping = true;
+    }
+    m_asked.notify_one();
+    if (m_thread.joinable())
+        m_thread.join();
+    return m_nError;
+}
+
+// One flush at a time, for all that was written before it began; a failure ends the flushing,
+// as the flush at the end would fail the same way.
+void CWriteBack::FlushWhileAsked() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_asked.wait(lock, [this] { return m_bStopping || m_nAsked > m_nFlushed; });
+        if (m_bStopping)
+            return;
+        m_nFlushed = m_nAsked;
+        lock.unlock();
+        const DWORD error =
+            g_systemCalls.flushFileBuffers(m_hFile) ? ERROR_SUCCESS : GetLastError();
+        lock.lock();
+        if (error != ERROR_SUCCESS) {
+            m_nError = error;
+            return;
+        }
+    }
+}
