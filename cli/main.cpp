@@ -3,10 +3,8 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/ConsoleOutput.h"
+#include "frame/ProgramArguments.h"
 #include "frame/StandardDescriptors.h"
-#ifdef _WIN32
-#include "frame/windows/CodePageName.h"
-#endif
 
 #include <csignal>
 #include <string>
@@ -14,9 +12,7 @@
 
 int main(int argc, char** argv) {
     OpenStandardDescriptors();
-#ifdef _WIN32
-    const CCodePageArguments codePageArguments(argc, argv); // no look-alikes for other names
-#endif
+    const CProgramArguments programArguments(argc, argv); // no look-alikes for other names
 #ifdef SIGPIPE
     // A reader that went away is a write error like any other: one message and exit 1.
     std::signal(SIGPIPE, SIG_IGN);

@@ -1,6 +1,6 @@
 // The entry of a Windows program with a graphical interface.
+#include "frame/ProgramArguments.h"
 #include "frame/WinApp.h"
-#include "frame/windows/CodePageName.h"
 
 #include <windows.h>
 
@@ -11,6 +11,6 @@
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     int argc = __argc;
     char** argv = __argv;
-    const CCodePageArguments codePageArguments(argc, argv);
+    const CProgramArguments programArguments(argc, argv);
     return AfxWinMain(argc, argv);
 }

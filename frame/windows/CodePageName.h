@@ -8,7 +8,6 @@
 #include "frame/String.h"
 
 #include <string>
-#include <vector>
 
 // `wide` in the code page when it survives the trip there and back unchanged; otherwise a name
 // that no file has and that every open refuses: '?' in place of what the code page lacks, as
@@ -17,14 +16,3 @@ CString CodePageName(const wchar_t* wide);
 
 // The wide form of an 8-bit name, as the system's 8-bit calls read it.
 std::wstring WideName(const char* name);
-
-// The program's command line, taken from the system's wide one, each argument through
-// CodePageName; in place of the 8-bit one the C runtime gives main and WinMain.
-class CCodePageArguments {
-public:
-    CCodePageArguments(int& argc, char**& argv);
-
-private:
-    std::vector<std::string> m_arguments;
-    std::vector<char*> m_pointers;
-};

@@ -1,0 +1,4 @@
+#include "frame/ProgramArguments.h"
+
+// main's arguments are the bytes the program was started with.
+CProgramArguments::CProgramArguments(int&, char**&) {}
