@@ -2,6 +2,7 @@
 
 #include "cli/ConsoleOutput.h"
 #include "cli/PrintableText.h"
+#include "frame/Console.h"
 #include "frame/StandardStreamNames.h"
 
 namespace {
@@ -35,10 +36,10 @@ constexpr std::string_view description =
     "                 --beside, no summary line either\n"
     "  --textconv     convert FILE to standard output for git; a failure is told there, as\n"
     "                 the text shown in FILE's place, and exits 0\n"
-    "  -h, --help     this help"
-#ifdef _WIN32
-    " (also /?)"
-#endif
+    "  -h, --help     this help";
+
+// After the help option's line, which names /? too where the system's programs take it.
+constexpr std::string_view descriptionAfterHelp =
     "\n"
     "  --version      the version\n"
     "  --             ends the options\n"
@@ -58,11 +59,8 @@ std::nullopt_t UsageError(std::string_view problem, std::string_view argument = 
 }
 
 bool AsksForHelp(std::string_view argument) {
-#ifdef _WIN32
-    if (argument == "/?")
-        return true;
-#endif
-    return argument == "-h" || argument == "--help";
+    return argument == "-h" || argument == "--help" ||
+           (slashQuestionMarkAsksForHelp && argument == "/?");
 }
 
 std::optional<CommandLine::Mode> ModeOption(std::string_view argument) {
@@ -97,7 +95,10 @@ std::optional<CommandLine> Checked(CommandLine command) {
 } // namespace
 
 std::string HelpText() {
-    return std::string(usage).append(description);
+    return std::string(usage)
+        .append(description)
+        .append(slashQuestionMarkAsksForHelp ? " (also /?)" : "")
+        .append(descriptionAfterHelp);
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments) {

@@ -1,15 +1,11 @@
 #include "cli/ConsoleOutput.h"
 
 #include "cli/PrintableText.h"
+#include "frame/Console.h"
 
 #include <cerrno>
 #include <cstring>
 #include <string>
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 // An empty view may hold no pointer at all, which fwrite must not be given even for no bytes.
 void Print(std::FILE* stream, std::string_view text) {
@@ -57,9 +53,5 @@ void PrintFailure(const ConversionOutcome& outcome, std::string_view source, Fil
 }
 
 bool ErrorsGoToTerminal() {
-#ifdef _WIN32
-    return _isatty(_fileno(stderr)) != 0;
-#else
-    return ::isatty(STDERR_FILENO) != 0;
-#endif
+    return StandardErrorIsTerminal();
 }

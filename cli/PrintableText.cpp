@@ -1,5 +1,7 @@
 #include "cli/PrintableText.h"
 
+#include "frame/Console.h"
+
 #include <cstddef>
 
 namespace {
@@ -27,13 +29,11 @@ bool IsC1(unsigned char byte) {
     return byte >= 0x80 && byte <= 0x9F;
 }
 
-#ifdef _WIN32
-std::size_t CharacterLength(std::string_view) {
-    return 1;
-}
-#else
-// The length of the well-formed UTF-8 character that starts `text`, else 1: a byte of its own.
+// The length of the well-formed UTF-8 character that starts `text`, else 1: a byte of its own,
+// as every byte is in a code page.
 std::size_t CharacterLength(std::string_view text) {
+    if (!eightBitTextIsUtf8)
+        return 1;
     const unsigned char lead = Byte(text, 0);
     const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
                                : lead >= 0xE0 && lead <= 0xEF ? 3
@@ -51,7 +51,6 @@ std::size_t CharacterLength(std::string_view text) {
             return 1;
     return length;
 }
-#endif
 
 bool IsControl(std::string_view character) {
     const unsigned char first = Byte(character, 0);
@@ -59,11 +58,7 @@ bool IsControl(std::string_view character) {
         return first == 0xC2 && IsC1(Byte(character, 1)); // U+0080 to U+009F
     if (first < 0x20 || first == 0x7F)
         return true;
-#ifdef _WIN32
-    return false;
-#else
-    return IsC1(first);
-#endif
+    return eightBitTextIsUtf8 && IsC1(first);
 }
 
 } // namespace

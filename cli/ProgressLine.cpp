@@ -1,6 +1,7 @@
 #include "cli/ProgressLine.h"
 
 #include "frame/ByteCount.h"
+#include "frame/Console.h"
 #include "frame/SignalFarewell.h"
 
 #include <algorithm>
@@ -8,14 +9,6 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
-
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#else
-#include <sys/ioctl.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -25,38 +18,6 @@ using Clock = std::chrono::steady_clock;
 // second, slow enough to be read.
 constexpr auto quietTime = std::chrono::seconds(1);
 constexpr auto redrawInterval = std::chrono::milliseconds(200);
-
-// A character device on Windows may be NUL as well as the console; only a console has a mode.
-bool StandardErrorIsTerminal() {
-#ifdef _WIN32
-    DWORD mode;
-    return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
-#else
-    return ::isatty(2) == 1;
-#endif
-}
-
-// The width of the terminal on standard error as it is now, which the user may change at any
-// moment; 0 when it is not known.
-std::size_t TerminalColumns() {
-#ifdef _WIN32
-    CONSOLE_SCREEN_BUFFER_INFO console;
-    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &console))
-        return 0;
-    return static_cast<std::size_t>(console.srWindow.Right - console.srWindow.Left + 1);
-#else
-    winsize size;
-    return ::ioctl(2, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
-#endif
-}
-
-void WriteStandardError(const std::string& text) {
-#ifdef _WIN32
-    [[maybe_unused]] const int written = _write(2, text.data(), static_cast<unsigned>(text.size()));
-#else
-    [[maybe_unused]] const ssize_t written = ::write(2, text.data(), text.size());
-#endif
-}
 
 std::string Duration(double seconds) {
     const auto whole = static_cast<unsigned long long>(seconds + 0.5);
