@@ -30,8 +30,10 @@ native_tests() {
         --timeout 600 "${@:2}"
 }
 
-# Formatting first: it takes a second and names the files that need clang-format.
+# Formatting first: it takes a second and names the files that need clang-format. Then the
+# layers: an include against their arrows names its file and line.
 scripts/check-format.sh
+scripts/check-layers.sh
 # The native tests run where scripts/build.sh builds.
 build_dir=${VANTREL_BUILD_DIR:-build}
 scripts/build.sh
