@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 class CInputBuffer {
 public:
@@ -22,14 +22,14 @@ public:
     std::string_view Peek(std::size_t count) {
         if (m_nEnd - m_nPosition < count)
             return PeekAcrossBlocks(count);
-        return {m_buffer.data() + m_nPosition, count};
+        return {m_buffer.get() + m_nPosition, count};
     }
 
     // Copies up to `count` bytes to `bytes`; returns how many, fewer only at the end.
     std::size_t Read(void* bytes, std::size_t count) {
         if (m_nEnd - m_nPosition < count)
             return ReadAcrossBlocks(bytes, count);
-        std::memcpy(bytes, m_buffer.data() + m_nPosition, count);
+        std::memcpy(bytes, m_buffer.get() + m_nPosition, count);
         m_nPosition += count;
         return count;
     }
@@ -43,9 +43,7 @@ public:
     }
 
     // The bytes read from the input and not yet consumed, for a reader that takes over from here.
-    std::string_view Unread() const {
-        return {m_buffer.data() + m_nPosition, m_nEnd - m_nPosition};
-    }
+    std::string_view Unread() const { return {m_buffer.get() + m_nPosition, m_nEnd - m_nPosition}; }
     // True once the reader has come up short: the input has nothing more to give.
     bool AtEnd() const { return m_bAtEnd; }
 
@@ -58,7 +56,10 @@ private:
     bool Refill();
 
     InputReader m_read;
-    std::vector<char> m_buffer;
+    // Left uninitialised: only what is read is ever touched, so a small file costs no more pages
+    // of memory than it fills.
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_nCapacity;
     std::size_t m_nPosition = 0; // first unread byte
     std::size_t m_nEnd = 0;      // end of the bytes read so far
     bool m_bAtEnd = false;       // the reader has returned short: asking again could block
