@@ -2,6 +2,9 @@
 // first writes one file, given as VANTREL_SIGNAL_AT="SIGNAL INODE CALL": the signal's number,
 // the file's inode, and read or write. The signal comes to the thread that makes the call, just
 // before it is made; every call is the system's own.
+// read is defined here as a symbol of its own, which FORTIFY's inline wrapper in the headers
+// would take the name of.
+#undef _FORTIFY_SOURCE
 #include <atomic>
 #include <csignal>
 #include <cstdio>
