@@ -17,7 +17,7 @@ for target in "s390x s390x-linux-gnu s390x" "armhf arm-linux-gnueabihf arm"; do
         --target vantrel_frame_tests vantrel_convert_tests vantrel_cli_tests >/dev/null
     for program in frame convert cli; do
         echo "test-architectures: the $program tests on $architecture" >&2
-        "qemu-$cpu-static" -L "/usr/$triplet" "$build_dir/tests/vantrel_${program}_tests" \
+        "qemu-$cpu-static" "$build_dir/tests/vantrel_${program}_tests" \
             --gtest_brief=1
     done
 done

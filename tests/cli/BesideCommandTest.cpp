@@ -152,6 +152,10 @@ constexpr bool sanitizers = false;
 // left allow, so every file converts; where not even one conversion finds the descriptors it
 // needs, the message says so rather than that a file is missing.
 TEST(BesideCommand, FitsTheDescriptorLimit) {
+#ifdef VANTREL_CONVERT_EMULATED
+    GTEST_SKIP() << "under qemu-user the script and the emulator that start the tool hold "
+                    "descriptors of their own, which the limit counts too";
+#endif
     TempFolder folder;
     // Some destinations have a second name, so that they are written in place, which holds the
     // most descriptors; that takes more than the lowest limit leaves.

@@ -10,30 +10,36 @@
 #include "tests/support/SystemCallFaults.h"
 
 #include <cerrno>
+#include <fcntl.h>
 
 namespace {
 
 class OpenRefusedTest : public ConversionTest, public FaultyCalls {
 protected:
     // The opens of the source fail with `error`, however many calls finding and opening it
-    // takes; or, with `ofSource` false, every other open: the destination's folder and the file
-    // made in it, which has no name until the end.
+    // takes; or, with `ofSource` false, every open once the source is open: the destination's
+    // folders and the file made in it, which has no name until the end.
     static void FailOpens(const std::string& source, bool ofSource, int error) {
         s_strSourceName = source.substr(source.rfind('/') + 1);
         s_bOfSource = ofSource;
+        s_bSourceOpen = false;
         s_nFailedError = error;
         g_systemCalls.openat = [](int folder, const char* name, int flags, mode_t mode) {
-            if (std::string_view(name).ends_with(s_strSourceName) == s_bOfSource) {
+            const bool ofTheSource = std::string_view(name).ends_with(s_strSourceName);
+            if (s_bOfSource ? ofTheSource : s_bSourceOpen) {
                 errno = s_nFailedError;
                 return -1;
             }
-            return s_system.openat(folder, name, flags, mode);
+            const int opened = s_system.openat(folder, name, flags, mode);
+            s_bSourceOpen = s_bSourceOpen || (ofTheSource && !(flags & O_PATH) && opened >= 0);
+            return opened;
         };
     }
 
 private:
     static inline std::string s_strSourceName;
     static inline bool s_bOfSource = true;
+    static inline bool s_bSourceOpen = false;
     static inline int s_nFailedError = 0;
     SavedSystemCalls m_saved;
 };
