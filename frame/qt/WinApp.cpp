@@ -7,6 +7,7 @@
 #include "frame/qt/FixedSize.h"
 #include "frame/qt/Icons.h"
 #include "frame/qt/ResourceTable.h"
+#include "frame/qt/ScreenReaders.h"
 #include "frame/qt/Text.h"
 #include "res/HelpText.h"
 
@@ -77,8 +78,10 @@ int AfxWinMain(int argc, char* argv[]) {
     if (!application)
         return 1;
     std::optional<QApplication> qtApplication;
-    if (!QApplication::instance())
+    if (!QApplication::instance()) {
+        stayHeardByLaterScreenReaders();
         qtApplication.emplace(argc, argv);
+    }
     keepFixedSizeWindows();
     QGuiApplication::setDesktopFileName(QString::fromUtf8(DesktopEntryName()));
     if (application->m_strAppName.IsEmpty() && argc > 0)
