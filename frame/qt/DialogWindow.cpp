@@ -251,7 +251,13 @@ void DialogWindow::createWindowMenu() {
         control->installEventFilter(this);
 }
 
+// A mnemonic presses its button as Windows presses it, with a click that takes the focus first,
+// so a chooser or a box that the button opens gives the focus back to the button when it closes.
 bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (auto* button = qobject_cast<QPushButton*>(watched);
+        button && event->type() == QEvent::Shortcut &&
+        !static_cast<QShortcutEvent*>(event)->isAmbiguous())
+        button->setFocus(Qt::ShortcutFocusReason);
     return isKeyboardContextMenu(event) || QDialog::eventFilter(watched, event);
 }
 
