@@ -24,7 +24,9 @@ import time
 
 DIALOG = "Keyboard Macro to Text Converter"
 PATIENCE = 60  # seconds: a loaded machine is slow, a missing line fails the test anyway
-SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'\{")
+# A line of speech ends in its quote and the voice's settings, which follow a space when a single
+# character is said ("SPEECH OUTPUT: 'c' {...}"); a key's echo ends in a space, which is dropped.
+SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)' ?\{")
 
 
 class Speech:
@@ -50,7 +52,7 @@ class Speech:
                 return
             pending += chunk
             *whole, pending = pending.split(b"\n")
-            spoken = [match.group(1) for line in whole
+            spoken = [match.group(1).rstrip(" ") for line in whole
                       if (match := SPOKEN.search(line.decode("utf-8", "replace")))]
             with self.lock:
                 self.lines += spoken
