@@ -254,11 +254,29 @@ void DialogWindow::createWindowMenu() {
 // A mnemonic presses its button as Windows presses it, with a click that takes the focus first,
 // so a chooser or a box that the button opens gives the focus back to the button when it closes.
 bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (keepsSelection(watched, event))
+        return true;
     if (auto* button = qobject_cast<QPushButton*>(watched);
         button && event->type() == QEvent::Shortcut &&
         !static_cast<QShortcutEvent*>(event)->isAmbiguous())
         button->setFocus(Qt::ShortcutFocusReason);
     return isKeyboardContextMenu(event) || QDialog::eventFilter(watched, event);
+}
+
+// An edit field that loses the focus keeps its selection, as a Windows edit control does, where
+// Qt's drops it: a screen reader would say "Text unselected." at every Tab out of a field, and
+// the field's text twice at every Tab into it, once as the selection Qt makes again and once
+// with the focus. The focus leaves it as it leaves it for another window, which keeps it.
+bool DialogWindow::keepsSelection(QObject* watched, QEvent* event) {
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (!edit || event->type() != QEvent::FocusOut)
+        return false;
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return false;
+    QFocusEvent keeping(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(edit, &keeping);
+    return true;
 }
 
 bool DialogWindow::isKeyboardContextMenu(const QEvent* event) {
