@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
@@ -263,19 +264,30 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
     return isKeyboardContextMenu(event) || QDialog::eventFilter(watched, event);
 }
 
-// An edit field that loses the focus keeps its selection, as a Windows edit control does, where
-// Qt's drops it: a screen reader would say "Text unselected." at every Tab out of a field, and
-// the field's text twice at every Tab into it, once as the selection Qt makes again and once
-// with the focus. The focus leaves it as it leaves it for another window, which keeps it.
+// An edit field that loses the focus keeps its selection, hidden until the focus returns, as a
+// Windows edit control does, where Qt's drops it: a screen reader would say "Text unselected."
+// at every Tab out of a field, and a field whose text was selected is read once, not twice,
+// when the focus comes back, as Qt has no selection to make again. The focus leaves the field
+// as it leaves it for another window, which keeps the selection.
 bool DialogWindow::keepsSelection(QObject* watched, QEvent* event) {
     auto* edit = qobject_cast<QLineEdit*>(watched);
-    if (!edit || event->type() != QEvent::FocusOut)
+    if (!edit || (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut))
         return false;
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
         return false;
+    if (event->type() == QEvent::FocusIn) {
+        edit->setPalette(QPalette());
+        return false;
+    }
     QFocusEvent keeping(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
     QCoreApplication::sendEvent(edit, &keeping);
+    QPalette hidden = edit->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        hidden.setColor(group, QPalette::Highlight, hidden.color(group, QPalette::Base));
+        hidden.setColor(group, QPalette::HighlightedText, hidden.color(group, QPalette::Text));
+    }
+    edit->setPalette(hidden);
     return true;
 }
 

@@ -95,6 +95,30 @@ TEST_F(ConverterDialogTest, TabVisitsTheControlsInTemplateOrderAndEveryLabelFits
     });
 }
 
+// Tab out of a field keeps its selection, undrawn, as a Windows edit control keeps it; Tab back
+// finds it there and draws it again.
+TEST_F(ConverterDialogTest, AFieldKeepsItsSelectionHiddenWhileTheFocusIsElsewhere) {
+    RunProgram("vantrel", [](QDialog* dialog) {
+        Activate(dialog);
+        SetPaths(dialog, "/tmp/a.mac", "/tmp/a.txt");
+        Source(dialog)->setFocus(Qt::TabFocusReason);
+        Source(dialog)->selectAll();
+        QTest::keyClick(dialog, Qt::Key_Tab);
+        EXPECT_EQ(dialog->focusWidget(), Button(dialog, IDC_BROWSE_SOURCE));
+        EXPECT_EQ(Source(dialog)->selectedText(), QStringLiteral("/tmp/a.mac"));
+        const QImage kept = Source(dialog)->grab().toImage();
+        Source(dialog)->deselect();
+        EXPECT_TRUE(kept == Source(dialog)->grab().toImage()) << "the kept selection is drawn";
+        Source(dialog)->selectAll();
+        QTest::keyClick(dialog, Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(dialog->focusWidget(), Source(dialog));
+        EXPECT_EQ(Source(dialog)->selectedText(), QStringLiteral("/tmp/a.mac"));
+        EXPECT_EQ(Source(dialog)->palette().color(QPalette::Highlight),
+                  dialog->palette().color(QPalette::Highlight));
+        Button(dialog, IDCANCEL)->click();
+    });
+}
+
 TEST_F(ConverterDialogTest, F1ShowsTheHelpOverTheDialog) {
     RunProgram("vantrel", [](QDialog* dialog) {
         Activate(dialog);
