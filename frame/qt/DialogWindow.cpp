@@ -278,6 +278,13 @@ bool DialogWindow::keepsSelection(QObject* watched, QEvent* event) {
         return false;
     if (event->type() == QEvent::FocusIn) {
         edit->setPalette(QPalette());
+        // The selection that Qt makes for a field reached from the keyboard would reach assistive
+        // technology ahead of the focus, and a screen reader reads the field's text for each.
+        const bool bFromKeyboard = reason == Qt::TabFocusReason ||
+                                   reason == Qt::BacktabFocusReason ||
+                                   reason == Qt::ShortcutFocusReason;
+        if (bFromKeyboard && !edit->hasSelectedText())
+            selectAllUnannounced(edit);
         return false;
     }
     QFocusEvent keeping(QEvent::FocusOut, Qt::ActiveWindowFocusReason);

@@ -96,7 +96,7 @@ TEST_F(ConverterDialogTest, TabVisitsTheControlsInTemplateOrderAndEveryLabelFits
 }
 
 // Tab out of a field keeps its selection, undrawn, as a Windows edit control keeps it; Tab back
-// finds it there and draws it again.
+// finds it there and draws it again. (What a screen reader hears of it: OrcaReadsTheDialog.)
 TEST_F(ConverterDialogTest, AFieldKeepsItsSelectionHiddenWhileTheFocusIsElsewhere) {
     RunProgram("vantrel", [](QDialog* dialog) {
         Activate(dialog);
@@ -110,6 +110,10 @@ TEST_F(ConverterDialogTest, AFieldKeepsItsSelectionHiddenWhileTheFocusIsElsewher
         Source(dialog)->deselect();
         EXPECT_TRUE(kept == Source(dialog)->grab().toImage()) << "the kept selection is drawn";
         Source(dialog)->selectAll();
+        // A field without a selection is selected whole when Tab reaches it, as before.
+        QTest::keyClick(dialog, Qt::Key_Tab);
+        EXPECT_EQ(Destination(dialog)->selectedText(), QStringLiteral("/tmp/a.txt"));
+        QTest::keyClick(dialog, Qt::Key_Tab, Qt::ShiftModifier);
         QTest::keyClick(dialog, Qt::Key_Tab, Qt::ShiftModifier);
         EXPECT_EQ(dialog->focusWidget(), Source(dialog));
         EXPECT_EQ(Source(dialog)->selectedText(), QStringLiteral("/tmp/a.mac"));
