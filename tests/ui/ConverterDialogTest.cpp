@@ -132,6 +132,7 @@ TEST_F(ConverterDialogTest, F1ShowsTheHelpOverTheDialog) {
         EXPECT_EQ(shown.title, "Vantrel") << "the desktop entry's name, not the command's";
         EXPECT_TRUE(shown.text.contains("Zyl-KeyMacro"));
         EXPECT_TRUE(shown.text.contains("the Menu key or Shift+F10")) << "where About is";
+        EXPECT_FALSE(shown.text.contains("Alt+Space")) << "a key that Linux keeps for itself";
         EXPECT_EQ(shown.owner, dialog);
         Button(dialog, IDCANCEL)->click();
     });
