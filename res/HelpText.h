@@ -1,4 +1,5 @@
-// The program's help, shown for the help command (F1) by either backend.
+// The program's help, shown for the help command (F1) by either backend; each names the keys of
+// its own desktop.
 #pragma once
 
 inline constexpr char helpText[] =
@@ -14,6 +15,9 @@ inline constexpr char helpText[] =
     "a key, \"T value\" for a T record. An empty line ends the text.\n\n"
     "A failed conversion leaves the file it was to write exactly as it was. Exit "
     "remembers both paths for the next start.\n\n"
-    "\"About Vantrel...\" is in the window menu. On Linux it opens with a right click on the "
-    "dialog, the Menu key or Shift+F10; on Windows with Alt+Space or a click on the title "
-    "bar's icon.";
+    "\"About Vantrel...\" is in the window menu, which opens "
+#ifdef _WIN32
+    "with Alt+Space or a click on the title bar's icon.";
+#else
+    "with a right click on the dialog, the Menu key or Shift+F10.";
+#endif

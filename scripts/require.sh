@@ -39,7 +39,7 @@ declare -A packages=(
     [wayland]="weston qt6-wayland xvfb xdotool x11-utils"
     # the screen reader itself, speaking through speech-dispatcher into its dummy output, and
     # xdotool that types as its user does
-    [orca]="orca speech-dispatcher xvfb dbus-daemon at-spi2-core xdotool"
+    [orca]="orca speech-dispatcher xvfb dbus-daemon at-spi2-core xdotool libglib2.0-bin"
     # the command line's own clients: git running the textconv driver, bash completing
     [cli]="git bash-completion"
     # the system locales under which Wine gives a program another code page (Cyrillic 1251,

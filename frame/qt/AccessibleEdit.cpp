@@ -218,3 +218,10 @@ void installAccessibleEdits() {
         installed = true;
     }
 }
+
+void selectAllUnannounced(QLineEdit* edit) {
+    const QAccessible::UpdateHandler announcing =
+        QAccessible::installUpdateHandler([](QAccessibleEvent*) {});
+    edit->selectAll();
+    QAccessible::installUpdateHandler(announcing);
+}

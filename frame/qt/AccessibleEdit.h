@@ -9,3 +9,9 @@
 // Makes our dialogs' edit fields answer through this interface; once per application, before
 // the first field is read.
 void installAccessibleEdits();
+
+class QLineEdit;
+
+// Selects all of `edit` without telling assistive technology, for a field that is taking the
+// focus, whose announcement says what is selected.
+void selectAllUnannounced(QLineEdit* edit);

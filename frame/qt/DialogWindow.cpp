@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
@@ -251,8 +252,50 @@ void DialogWindow::createWindowMenu() {
         control->installEventFilter(this);
 }
 
+// A mnemonic presses its button as Windows presses it, with a click that takes the focus first,
+// so a chooser or a box that the button opens gives the focus back to the button when it closes.
 bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (keepsSelection(watched, event))
+        return true;
+    if (auto* button = qobject_cast<QPushButton*>(watched);
+        button && event->type() == QEvent::Shortcut &&
+        !static_cast<QShortcutEvent*>(event)->isAmbiguous())
+        button->setFocus(Qt::ShortcutFocusReason);
     return isKeyboardContextMenu(event) || QDialog::eventFilter(watched, event);
+}
+
+// An edit field that loses the focus keeps its selection, hidden until the focus returns, as a
+// Windows edit control does, where Qt's drops it: a screen reader would say "Text unselected."
+// at every Tab out of a field, and a field whose text was selected is read once, not twice,
+// when the focus comes back, as Qt has no selection to make again. The focus leaves the field
+// as it leaves it for another window, which keeps the selection.
+bool DialogWindow::keepsSelection(QObject* watched, QEvent* event) {
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (!edit || (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut))
+        return false;
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return false;
+    if (event->type() == QEvent::FocusIn) {
+        edit->setPalette(QPalette());
+        // The selection that Qt makes for a field reached from the keyboard would reach assistive
+        // technology ahead of the focus, and a screen reader reads the field's text for each.
+        const bool bFromKeyboard = reason == Qt::TabFocusReason ||
+                                   reason == Qt::BacktabFocusReason ||
+                                   reason == Qt::ShortcutFocusReason;
+        if (bFromKeyboard && !edit->hasSelectedText())
+            selectAllUnannounced(edit);
+        return false;
+    }
+    QFocusEvent keeping(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(edit, &keeping);
+    QPalette hidden = edit->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        hidden.setColor(group, QPalette::Highlight, hidden.color(group, QPalette::Base));
+        hidden.setColor(group, QPalette::HighlightedText, hidden.color(group, QPalette::Text));
+    }
+    edit->setPalette(hidden);
+    return true;
 }
 
 bool DialogWindow::isKeyboardContextMenu(const QEvent* event) {

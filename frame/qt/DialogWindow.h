@@ -58,6 +58,7 @@ private:
     QRect pixelRect(int x, int y, int width, int height) const;
     void centreAgainIfFramed();
     static bool isKeyboardContextMenu(const QEvent* event);
+    static bool keepsSelection(QObject* watched, QEvent* event);
     void createWindowMenu();
     void openWindowMenu(const QPoint& position, bool bFromKeyboard);
 

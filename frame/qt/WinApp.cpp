@@ -7,6 +7,7 @@
 #include "frame/qt/FixedSize.h"
 #include "frame/qt/Icons.h"
 #include "frame/qt/ResourceTable.h"
+#include "frame/qt/ScreenReaders.h"
 #include "frame/qt/Text.h"
 
 #include <QApplication>
@@ -106,6 +107,7 @@ int AfxWinMain(int argc, char* argv[]) {
             std::fprintf(stderr, "%s: %s\n", name.constData(), NoDisplayText());
             return 1;
         }
+        stayHeardByLaterScreenReaders();
         qtApplication.emplace(argc, argv);
     }
     keepFixedSizeWindows();

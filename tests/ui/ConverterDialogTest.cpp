@@ -95,6 +95,34 @@ TEST_F(ConverterDialogTest, TabVisitsTheControlsInTemplateOrderAndEveryLabelFits
     });
 }
 
+// Tab out of a field keeps its selection, undrawn, as a Windows edit control keeps it; Tab back
+// finds it there and draws it again. (What a screen reader hears of it: OrcaReadsTheDialog.)
+TEST_F(ConverterDialogTest, AFieldKeepsItsSelectionHiddenWhileTheFocusIsElsewhere) {
+    RunProgram("vantrel", [](QDialog* dialog) {
+        Activate(dialog);
+        SetPaths(dialog, "/tmp/a.mac", "/tmp/a.txt");
+        Source(dialog)->setFocus(Qt::TabFocusReason);
+        Source(dialog)->selectAll();
+        QTest::keyClick(dialog, Qt::Key_Tab);
+        EXPECT_EQ(dialog->focusWidget(), Button(dialog, IDC_BROWSE_SOURCE));
+        EXPECT_EQ(Source(dialog)->selectedText(), QStringLiteral("/tmp/a.mac"));
+        const QImage kept = Source(dialog)->grab().toImage();
+        Source(dialog)->deselect();
+        EXPECT_TRUE(kept == Source(dialog)->grab().toImage()) << "the kept selection is drawn";
+        Source(dialog)->selectAll();
+        // A field without a selection is selected whole when Tab reaches it, as before.
+        QTest::keyClick(dialog, Qt::Key_Tab);
+        EXPECT_EQ(Destination(dialog)->selectedText(), QStringLiteral("/tmp/a.txt"));
+        QTest::keyClick(dialog, Qt::Key_Tab, Qt::ShiftModifier);
+        QTest::keyClick(dialog, Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(dialog->focusWidget(), Source(dialog));
+        EXPECT_EQ(Source(dialog)->selectedText(), QStringLiteral("/tmp/a.mac"));
+        EXPECT_EQ(Source(dialog)->palette().color(QPalette::Highlight),
+                  dialog->palette().color(QPalette::Highlight));
+        Button(dialog, IDCANCEL)->click();
+    });
+}
+
 TEST_F(ConverterDialogTest, F1ShowsTheHelpOverTheDialog) {
     RunProgram("vantrel", [](QDialog* dialog) {
         Activate(dialog);
@@ -104,6 +132,7 @@ TEST_F(ConverterDialogTest, F1ShowsTheHelpOverTheDialog) {
         EXPECT_EQ(shown.title, "Vantrel") << "the desktop entry's name, not the command's";
         EXPECT_TRUE(shown.text.contains("Zyl-KeyMacro"));
         EXPECT_TRUE(shown.text.contains("the Menu key or Shift+F10")) << "where About is";
+        EXPECT_FALSE(shown.text.contains("Alt+Space")) << "a key that Linux keeps for itself";
         EXPECT_EQ(shown.owner, dialog);
         Button(dialog, IDCANCEL)->click();
     });

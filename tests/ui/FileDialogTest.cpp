@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 
 #include <string>
 
@@ -130,6 +131,48 @@ TEST_F(ProgramTest, CancelledBrowsingChangesNothing) {
         Click(dialog, IDCANCEL);
     });
 }
+
+// A chooser opened from the keyboard, closed either way, gives the focus back to the button that
+// opened it, not to the field the user was in.
+struct MnemonicCase {
+    const char* name;
+    Qt::Key key;
+    int button;
+    const char* chosen; // "" cancels
+};
+
+void PrintTo(const MnemonicCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
+class KeyboardBrowsingTest : public ProgramTest,
+                             public ::testing::WithParamInterface<MnemonicCase> {};
+
+TEST_P(KeyboardBrowsingTest, LeavesTheFocusOnTheBrowseButton) {
+    WriteFile("chosen.mac", "");
+    RunProgram("vantrel", [&](QDialog* dialog) {
+        Activate(dialog);
+        Control<QLineEdit>(dialog, IDC_SOURCE)->setFocus();
+        QString openedWith;
+        ChooseInNextFileDialog(openedWith, GetParam().chosen[0] ? PathOf(GetParam().chosen) : "",
+                               2);
+        QTest::keyClick(dialog, GetParam().key, Qt::AltModifier);
+        EXPECT_TRUE(WaitFor([&] { return !openedWith.isEmpty(); })) << "no chooser opened";
+        EXPECT_TRUE(WaitFor([&] {
+            return dialog->focusWidget() == Control<QPushButton>(dialog, GetParam().button);
+        })) << "the focus is on "
+            << (dialog->focusWidget() ? dialog->focusWidget()->objectName()
+                                      : QStringLiteral("nothing"))
+                   .toStdString();
+        Click(dialog, IDCANCEL);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mnemonics, KeyboardBrowsingTest,
+    ::testing::Values(MnemonicCase{"AltBChosen", Qt::Key_B, IDC_BROWSE_SOURCE, "chosen.mac"},
+                      MnemonicCase{"AltRCancelled", Qt::Key_R, IDC_BROWSE_DESTINATION, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProgramTest, BrowsingOpensOnThePathInTheField) {
     WriteFile("present.mac", "");

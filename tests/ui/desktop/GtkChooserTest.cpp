@@ -105,3 +105,30 @@ TEST_F(GtkChooserTest, NoAtTheCreatePromptReturnsToTheChooserAndLeavesTheDialogU
         }
     });
 }
+
+// Opened from the keyboard by its mnemonic while the focus is in Source, each chooser gives the
+// focus to its Browse button when it closes, not back to the field.
+TEST_F(GtkChooserTest, AChooserOpenedByItsMnemonicGivesTheFocusToItsButton) {
+    RunProgram("vantrel", [&](QDialog* dialog) {
+        for (const auto& [button, keys] :
+             {std::pair{IDC_BROWSE_SOURCE, "alt+b"}, std::pair{IDC_BROWSE_DESTINATION, "alt+r"}}) {
+            auto* browse = Control<QPushButton>(dialog, button);
+            ASSERT_TRUE(WaitForXActive(dialog));
+            Control<QLineEdit>(dialog, IDC_SOURCE)->setFocus();
+            bool bShown = false;
+            WhenModal(IsFileDialog, [&](QWidget*) {
+                PressInChooser("Escape");
+                bShown = true;
+            });
+            EXPECT_TRUE(Xdotool({"key", keys}));
+            EXPECT_TRUE(WaitFor([&] { return bShown; }));
+            ASSERT_TRUE(WaitForXActive(dialog));
+            EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == browse; }))
+                << "after " << keys << " the focus is on "
+                << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                : QStringLiteral("nothing"))
+                       .toStdString();
+        }
+        dialog->reject();
+    });
+}

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs PROGRAM under the screen reader Orca on a virtual display with its own D-Bus session and
+# Runs PROGRAM, then the screen reader Orca over it, on a virtual display with its own D-Bus session and
 # accessibility bus, works it from the keyboard (orca-session.py: Tab through the dialog, the
 # window menu, the About box, an error box) and compares what Orca says, read back from its
 # debug file, with spoken.expected. Orca speaks through speech-dispatcher into its dummy output
@@ -8,7 +8,7 @@
 set -euo pipefail
 program=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
-for tool in Xvfb orca speech-dispatcher dbus-run-session xdotool; do
+for tool in Xvfb orca speech-dispatcher dbus-run-session xdotool gdbus; do
     command -v "$tool" >/dev/null || {
         echo "orca-reads.sh: $tool is missing; scripts/require.sh orca installs it" >&2
         exit 1

@@ -1,4 +1,5 @@
-"""Starts Orca, then the program, and works the program from the keyboard as a screen-reader
+"""Starts the program with accessibility off, as in a desktop session where no screen reader
+has run yet (no "always on" switch given), then Orca, and works the program from the keyboard as a screen-reader
 user would, following spoken.expected: its lines starting with "> " are keys to press (xdotool's
 names), the others what Orca says after them, "{folder}" standing for the run's folder, and a
 line starting with "? " one that Orca may leave out (it drops a window's announcement when the
@@ -21,8 +22,11 @@ import sys
 import threading
 import time
 
+DIALOG = "Keyboard Macro to Text Converter"
 PATIENCE = 60  # seconds: a loaded machine is slow, a missing line fails the test anyway
-SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'\{")
+# A line of speech ends in its quote and the voice's settings, which follow a space when a single
+# character is said ("SPEECH OUTPUT: 'c' {...}"); a key's echo ends in a space, which is dropped.
+SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)' ?\{")
 
 
 class Speech:
@@ -48,7 +52,7 @@ class Speech:
                 return
             pending += chunk
             *whole, pending = pending.split(b"\n")
-            spoken = [match.group(1) for line in whole
+            spoken = [match.group(1).rstrip(" ") for line in whole
                       if (match := SPOKEN.search(line.decode("utf-8", "replace")))]
             with self.lock:
                 self.lines += spoken
@@ -111,28 +115,45 @@ def window_taking_keys():
     return name.stdout.rstrip("\n") if name.returncode == 0 else ""
 
 
+def accessibility_enabled():
+    """org.a11y.Status IsEnabled, as the session's accessibility bus launcher answers it (the
+    question starts the launcher, as a desktop session does)."""
+    answer = subprocess.run(["gdbus", "call", "--session", "--dest", "org.a11y.Bus",
+                             "--object-path", "/org/a11y/bus", "--method",
+                             "org.freedesktop.DBus.Properties.Get", "org.a11y.Status",
+                             "IsEnabled"], check=True, capture_output=True, text=True).stdout
+    return "true" in answer
+
+
 def main():
     program, expected_file, folder = sys.argv[1:]
     speech = Speech()
-    orca = subprocess.Popen(["orca", "--replace", "--user-prefs", os.path.join(folder, "orca"),
-                             "--debug-file", speech.path],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    processes = {"orca": orca}
+    # A desktop session where no screen reader has run yet: the accessibility bus's launcher
+    # answers, and says accessibility is off. The program starts there, and Orca only after it.
+    if accessibility_enabled():
+        sys.exit("orca-session.py: accessibility is on before Orca has started")
+    environment = dict(os.environ, QT_QPA_PLATFORM="xcb")
+    environment.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
+    # In a sanitizer build: the keyboard library's strndup reads within its bound, which the
+    # strict string check does not allow, and Qt leaves a few of its own objects (from
+    # libQt6Gui, under the accessibility bridge) to the exit, which the leak check reports.
+    # Every other report still ends the program.
+    environment["ASAN_OPTIONS"] = (environment.get("ASAN_OPTIONS", "") +
+                                   ":strict_string_checks=0:detect_leaks=0")
+    program_process = subprocess.Popen([program], cwd=folder, env=environment)
+    processes = {"the program": program_process}
     try:
+        wait_for("dialog", lambda: window_taking_keys() == DIALOG, processes,
+                 lambda: f"keys go to {window_taking_keys()!r}")
+        orca = subprocess.Popen(["orca", "--replace", "--user-prefs", os.path.join(folder, "orca"),
+                                 "--debug-file", speech.path],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        processes["orca"] = orca
+
         def orca_ready():
             return "Screen reader on." in speech.update()
         wait_for("Orca", orca_ready, processes)
-        started = len(speech.update())
-        environment = dict(os.environ, QT_QPA_PLATFORM="xcb",
-                           QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        # In a sanitizer build: the keyboard library's strndup reads within its bound, which the
-        # strict string check does not allow, and Qt leaves a few of its own objects (from
-        # libQt6Gui, under the accessibility bridge) to the exit, which the leak check reports.
-        # Every other report still ends the program.
-        environment["ASAN_OPTIONS"] = (environment.get("ASAN_OPTIONS", "") +
-                                       ":strict_string_checks=0:detect_leaks=0")
-        program_process = subprocess.Popen([program], cwd=folder, env=environment)
-        processes["the program"] = program_process
+        started = speech.update().index("Screen reader on.") + 1
         wanted = []
         for keys, lines, window in steps(expected_file, folder):
             if keys:
