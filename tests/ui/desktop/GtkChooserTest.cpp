@@ -117,7 +117,8 @@ TEST_F(GtkChooserTest, AChooserOpenedByItsMnemonicGivesTheFocusToItsButton) {
             Control<QLineEdit>(dialog, IDC_SOURCE)->setFocus();
             bool bShown = false;
             WhenModal(IsFileDialog, [&](QWidget*) {
-                PressInChooser("Escape");
+                ASSERT_TRUE(WaitForForeignWindowActive()) << "the GTK chooser never had the focus";
+                EXPECT_TRUE(Xdotool({"key", "Escape"}));
                 bShown = true;
             });
             EXPECT_TRUE(Xdotool({"key", keys}));
