@@ -3,21 +3,15 @@
 // replaced, and a file the shell opened only for reading is not written.
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FirstDifference.h"
+#include "tests/support/Inode.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 namespace {
 
 const std::string text = "P 5 7\r\n";
 const std::string binary("Zyl-KeyMacro\0\0\0\0\x07\x00\x05\x01", 20);
-
-ino_t Inode(const std::string& path) {
-    struct stat status = {};
-    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
-    return status.st_ino;
-}
 
 // The tool run by the shell in `folder` with `redirection` (">> log", "< in").
 ChildProcess::Outcome RunInShell(const TempFolder& folder, const std::string& destination,

@@ -3,22 +3,16 @@
 // keeping its inode, and nothing is left beside it.
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FirstDifference.h"
+#include "tests/support/Inode.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 const std::string text = "P 5 7\r\n";
 const std::string binary("Zyl-KeyMacro\0\0\0\0\x07\x00\x05\x01", 20);
-
-ino_t Inode(const std::string& path) {
-    struct stat status = {};
-    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
-    return status.st_ino;
-}
 
 // A folder made append-only for the span of a test, and made plain again for its removal.
 class AppendOnlyFolder {
