@@ -15,8 +15,11 @@ start_xvfb() {
         display_taken "$number" && continue
         : >"$display_file"
         # Ended with the script even where the script itself is killed (as ctest kills a test at
-        # its time limit), so that no server outlives it; its clients end with it.
-        setpriv --pdeathsig TERM Xvfb ":$number" -displayfd 3 -screen 0 1024x768x24 \
+        # its time limit), so that no server outlives it; its clients end with it. Never reset: an
+        # X server resets when its last client leaves, and a client that connects meanwhile (the
+        # program, just after a short-lived one such as the accessibility bus's launcher) is
+        # turned away.
+        setpriv --pdeathsig TERM Xvfb ":$number" -displayfd 3 -screen 0 1024x768x24 -noreset \
             -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
         xvfb_pid=$!
         until [ -s "$display_file" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; do
