@@ -43,7 +43,9 @@ public:
 
     BOOL Open(const char* fileName, UINT openFlags, CFileException* error = nullptr);
     UINT Read(void* buffer, UINT count);
-    void Write(const void* buffer, UINT count);
+    // Virtual, so that a file that stages its writes (CSaveFile) gets every write made through
+    // a CFile& too.
+    virtual void Write(const void* buffer, UINT count);
     ULONGLONG Seek(LONGLONG offset, UINT from);
     ULONGLONG GetLength() const;
     void Close();

@@ -83,7 +83,7 @@ public:
     // As CFile's, and it also starts the disk writing each completed stretch of the output, so
     // that Commit's sync has little left to wait for. On POSIX a temporary folder that took no
     // file, or whose disk is full, is named in the reason it raises.
-    void Write(const void* buffer, UINT count);
+    void Write(const void* buffer, UINT count) override;
     void Commit();
 
 private:

@@ -230,14 +230,17 @@ TEST_F(SaveFilePosixFaults, FailureLeavesTheDestinationAsItWas) {
     }
 }
 
-// The reason a save gave, from Open or from what raised after it; empty when it succeeded.
+// The reason a save gave, from Open or from what raised after it; empty when it succeeded. The
+// bytes are written through a CFile&, as code that takes any file writes them: the save file's
+// own writing (its early write-back) still takes them.
 std::string SaveReason(const std::string& path, const std::string& bytes) {
     try {
         CSaveFile file;
         CFileException error(CFileException::writing, "", "");
         if (!file.Open(path.c_str(), &error))
             return std::string(error.m_strReason);
-        file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+        CFile& anyFile = file;
+        anyFile.Write(bytes.data(), static_cast<UINT>(bytes.size()));
         file.Commit();
     } catch (const CFileException& error) {
         EXPECT_EQ(error.m_strFileName, path.c_str());
