@@ -16,7 +16,7 @@ std::optional<FileIdentity> IdentityOfLongPath(const std::wstring& path) {
     if (file == INVALID_HANDLE_VALUE)
         return std::nullopt;
     BY_HANDLE_FILE_INFORMATION information;
-    const BOOL known = g_systemCalls.getFileInformationByHandle(file, &information);
+    const BOOL known = GetFileInformationByHandle(file, &information);
     CloseHandle(file);
     if (!known)
         return std::nullopt;

@@ -69,25 +69,39 @@ DWORD CarryAccessList(HANDLE from, HANDLE to) {
 }
 } // namespace
 
+BOOL ReadAttributes(HANDLE file, DWORD& attributes) {
+    FILE_BASIC_INFO basic;
+    if (!g_systemCalls.getFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic))
+        return FALSE;
+    attributes = basic.FileAttributes;
+    return TRUE;
+}
+
+BOOL CountNames(HANDLE file, DWORD& names) {
+    FILE_STANDARD_INFO standard;
+    if (!g_systemCalls.getFileInformationByHandleEx(file, FileStandardInfo, &standard,
+                                                    sizeof standard))
+        return FALSE;
+    names = standard.NumberOfLinks;
+    return TRUE;
+}
+
 BOOL KeepsMoreThanAReplacementCan(HANDLE file) {
-    BY_HANDLE_FILE_INFORMATION information;
+    DWORD attributes;
     // Attributes that cannot be read may be ones a new file cannot be given.
-    if (!g_systemCalls.getFileInformationByHandle(file, &information) ||
-        (information.dwFileAttributes & (FILE_ATTRIBUTE_COMPRESSED | FILE_ATTRIBUTE_ENCRYPTED)))
+    if (!ReadAttributes(file, attributes) ||
+        (attributes & (FILE_ATTRIBUTE_COMPRESSED | FILE_ATTRIBUTE_ENCRYPTED)))
         return TRUE;
     return HasNamedStreams(file);
 }
 
 FileError CarryMetadata(HANDLE from, HANDLE to) {
-    BY_HANDLE_FILE_INFORMATION information;
-    if (!g_systemCalls.getFileInformationByHandle(from, &information))
-        return LastError();
-    BY_HANDLE_FILE_INFORMATION current;
-    if (!g_systemCalls.getFileInformationByHandle(to, &current))
+    DWORD attributes, current;
+    if (!ReadAttributes(from, attributes) || !ReadAttributes(to, current))
         return LastError();
     FILE_BASIC_INFO basic = {}; // times of zero stay as they are
-    basic.FileAttributes = information.dwFileAttributes & carriedAttributes;
-    if (basic.FileAttributes != (current.dwFileAttributes & carriedAttributes)) {
+    basic.FileAttributes = attributes & carriedAttributes;
+    if (basic.FileAttributes != (current & carriedAttributes)) {
         if (basic.FileAttributes == 0)
             basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
         if (!g_systemCalls.setFileInformationByHandle(to, FileBasicInfo, &basic, sizeof basic))

@@ -8,6 +8,12 @@
 
 #include <windows.h>
 
+// The file's attributes (FILE_ATTRIBUTE_...), and the number of its names; FALSE with the
+// system's last error when they cannot be read. Each is asked for alone: GetFileInformationByHandle
+// asks the volume for its serial number too, which under Wine is a round trip to another process.
+BOOL ReadAttributes(HANDLE file, DWORD& attributes);
+BOOL CountNames(HANDLE file, DWORD& names);
+
 // Whether replacing the file open as `file` would lose something that no new file can be given
 // (named streams, compression, encryption), so that it must be written in place; also when its
 // attributes cannot be read, as nothing is known then.

@@ -55,9 +55,8 @@ HANDLE HoldDestination(const char* destination, BOOL& mayReplace) {
     if (file == INVALID_HANDLE_VALUE || GetFileType(file) != FILE_TYPE_DISK)
         return file;
     // Wine lets an administrator open a read-only file for writing; Windows never does.
-    BY_HANDLE_FILE_INFORMATION information;
-    if (g_systemCalls.getFileInformationByHandle(file, &information) &&
-        (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY)) {
+    DWORD attributes;
+    if (ReadAttributes(file, attributes) && (attributes & FILE_ATTRIBUTE_READONLY)) {
         CloseHandle(file);
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
@@ -67,9 +66,8 @@ HANDLE HoldDestination(const char* destination, BOOL& mayReplace) {
 
 // Links that cannot be counted may be there: only writing in place would keep them.
 BOOL HasOtherNames(HANDLE file) {
-    BY_HANDLE_FILE_INFORMATION information;
-    return !g_systemCalls.getFileInformationByHandle(file, &information) ||
-           information.nNumberOfLinks > 1;
+    DWORD names;
+    return !CountNames(file, names) || names > 1;
 }
 
 // The folder that the destination is put in at the commit, held from the open: whatever

@@ -23,7 +23,7 @@ SystemCalls g_systemCalls = {
     SetEndOfFile,
     SetFilePointerEx,
     GetFileSizeEx,
-    GetFileInformationByHandle,
+    GetFileInformationByHandleEx,
     SetFileInformation<FileLinkInformation>,
     SetFileInformation<FileRenameInformation>,
 };

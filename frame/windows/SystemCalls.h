@@ -21,8 +21,8 @@ struct SystemCalls {
     BOOL(WINAPI* setFilePointerEx)
     (HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER position, DWORD from);
     BOOL(WINAPI* getFileSizeEx)(HANDLE file, PLARGE_INTEGER size);
-    BOOL(WINAPI* getFileInformationByHandle)
-    (HANDLE file, LPBY_HANDLE_FILE_INFORMATION information);
+    BOOL(WINAPI* getFileInformationByHandleEx)
+    (HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID information, DWORD size);
     // A further hard link for the file, in place of any file of that name, as the Win32 calls do
     // not offer it: NtSetInformationFile's FileLinkInformation with the last error set as theirs.
     BOOL(WINAPI* setFileLinkInformation)(HANDLE file, LPVOID information, DWORD size);

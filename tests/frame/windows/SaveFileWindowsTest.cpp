@@ -257,9 +257,9 @@ TEST_F(SaveFileWindows, ADestinationThatMayLoseSomethingIsWrittenInPlace) {
     const Case cases[] = {
         {"other names", true, [] {}},
         {"links that could not be counted", true,
-         [] { FailAfter<&SystemCalls::getFileInformationByHandle>(1, ERROR_ACCESS_DENIED, 1); }},
+         [] { FailAfter<&SystemCalls::getFileInformationByHandleEx>(1, ERROR_ACCESS_DENIED, 1); }},
         {"attributes that could not be read", false,
-         [] { FailAfter<&SystemCalls::getFileInformationByHandle>(2, ERROR_ACCESS_DENIED, 1); }},
+         [] { FailAfter<&SystemCalls::getFileInformationByHandleEx>(2, ERROR_ACCESS_DENIED, 1); }},
     };
     const std::string other = m_folder / "other name.txt";
     for (const Case& test : cases) {
@@ -334,7 +334,7 @@ TEST_F(SaveFileWindows, AFailedCommitLeavesEverythingAsItWas) {
         {"carrying the attributes over", "old", false,
          [] { FailAfter<&SystemCalls::setFileInformationByHandle>(0, ERROR_ACCESS_DENIED); }},
         {"reading the attributes to carry over", "old", false,
-         [] { FailAfter<&SystemCalls::getFileInformationByHandle>(0, ERROR_ACCESS_DENIED); }},
+         [] { FailAfter<&SystemCalls::getFileInformationByHandleEx>(0, ERROR_ACCESS_DENIED); }},
         {"replace", "old", false,
          [] {
              FailAfter<&SystemCalls::setFileLinkInformation>(0, ERROR_ACCESS_DENIED);
