@@ -2,10 +2,12 @@
 // which the linker then leaves out. libssp draws the guard from the old CryptoAPI, whose provider
 // loads crypt32 and with it user32 and gdi32: under Wine that was most of the start of
 // vantrel-convert.exe, a Windows process that needs no window. Here the guard comes from
-// BCryptGenRandom, which loads nothing more.
+// RtlGenRandom, the system's generator that the C runtime's rand_s draws from too. It is in
+// advapi32, which the program loads anyway; bcrypt would be one library more to load at every
+// start.
 #include <windows.h>
 
-#include <bcrypt.h>
+#include <ntsecapi.h>
 
 #include <cstdint>
 
@@ -17,9 +19,7 @@ void* __stack_chk_guard = nullptr;
 // guard that its own return would check.
 __attribute__((constructor(101), no_stack_protector)) static void SetStackGuard() {
     std::uintptr_t guard = 0;
-    if (BCryptGenRandom(nullptr, reinterpret_cast<PUCHAR>(&guard), sizeof guard,
-                        BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0 ||
-        guard == 0)
+    if (!RtlGenRandom(&guard, sizeof guard) || guard == 0)
         guard = 0xFF0A0D00u; // as libssp falls back: bytes that end the string functions' copies
     __stack_chk_guard = reinterpret_cast<void*>(guard);
 }

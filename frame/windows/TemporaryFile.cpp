@@ -2,11 +2,11 @@
 
 #include "frame/windows/SystemCalls.h"
 
-#include <bcrypt.h>
+#include <ntsecapi.h>
 
 std::wstring UnpredictablePath(const std::wstring& folder) {
     unsigned char random[8];
-    if (BCryptGenRandom(nullptr, random, sizeof random, BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0)
+    if (!RtlGenRandom(random, sizeof random))
         return L"";
     // Short, so that it fits wherever the destination's own name does.
     std::wstring path = folder + L"\\vantrel-";
