@@ -8,14 +8,19 @@
 
 namespace {
 
+// While a slot is read into and another written out, the others are all that can be converting.
+std::size_t ConvertingAtOnce(std::size_t slots) {
+    return slots > 2 ? slots - 2 : 1;
+}
+
 unsigned WorkerCount(unsigned wanted, std::size_t slots) {
     if (wanted != ConversionSizes::OneWorkerPerProcessorButOne)
         return wanted;
     // The calling thread has a processor of its own for reading and writing; on one processor
-    // it converts alone. While a slot is read into and another written out, the others are all
-    // that can be converting: a further worker would only wait, and cost its memory.
-    const std::size_t converting = slots > 2 ? slots - 2 : 1;
-    return static_cast<unsigned>(std::min<std::size_t>(UsableProcessors() - 1, converting));
+    // it converts alone. A worker beyond those that can be converting would only wait, and cost
+    // its memory.
+    return static_cast<unsigned>(
+        std::min<std::size_t>(UsableProcessors() - 1, ConvertingAtOnce(slots)));
 }
 
 } // namespace
@@ -150,6 +155,7 @@ void CConversionPipeline::StartWorkers() {
             m_workers.emplace_back(&CConversionPipeline::Work, this);
     } catch (const std::system_error&) {
     }
+    m_bWriterConverts = !m_workers.empty() && m_workers.size() < ConvertingAtOnce(m_slots.size());
 }
 
 // Without a thread of its own, the reading stays with the calling thread.
@@ -218,8 +224,10 @@ void CConversionPipeline::ConvertSlot(Slot& slot) const {
 }
 
 // The block to write next once it is converted, or null when no block follows. While it is not
-// ready, the calling thread converts the next block waiting, so that with few processors it
-// converts too whenever it has nothing to write.
+// ready, the calling thread converts the next block waiting where the workers are fewer than the
+// blocks that can be converting (few processors), so that it converts too whenever it has nothing
+// to write. Where each has a worker, a block it took would be written no sooner, and the writing
+// of the block it waits for would wait for that one's conversion.
 CConversionPipeline::Slot* CConversionPipeline::WaitForNextBlock() {
     std::unique_lock lock(m_mutex);
     for (;;) {
@@ -229,7 +237,7 @@ CConversionPipeline::Slot* CConversionPipeline::WaitForNextBlock() {
         } else if (Slot& slot = m_slots[m_nWritten % m_slots.size()]; slot.bConverted) {
             return &slot;
         }
-        if (!m_workers.empty() && m_nTaken != m_nRead)
+        if (m_bWriterConverts && m_nTaken != m_nRead)
             ConvertNextBlock(lock);
         else
             m_blockConverted.Wait(lock);

@@ -1,6 +1,7 @@
 // CConversionPipeline: one conversion's stream, cut into blocks that worker threads convert while
-// a reading thread reads the input and the calling thread writes the output (and converts too
-// while the block it is to write is not ready).
+// a reading thread reads the input and the calling thread writes the output (and, with fewer
+// workers than blocks that can be converting, converts too while the block it is to write is not
+// ready).
 //
 // The ordering rule: blocks are cut from the input one after the other, converted in any order,
 // and written in their order by the calling thread. The first block that does not let the
@@ -96,6 +97,7 @@ private:
     bool m_bThreadsStarted = false;
 
     // The writing side's own.
+    bool m_bWriterConverts = false; // takes blocks to convert while its next is not ready
     std::uint64_t m_nRecords = 0;
     CString m_strFaultyLine;
 

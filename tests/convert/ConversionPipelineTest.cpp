@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -197,6 +199,59 @@ TEST(PipelineTest, DecidesAsOnePassWould) {
                         << ::testing::PrintToString(source.bytes) << " in blocks of " << blockBytes
                         << ", slots " << slots << ", workers " << workers;
         }
+}
+
+std::thread::id g_callingThread;
+std::atomic<bool> g_bConvertedOnCallingThread = false;
+
+// Capital lines, slowly enough that the writer often finds its next block not yet converted.
+BlockResult SlowCapitalLines(std::string_view text, char* output) {
+    if (std::this_thread::get_id() == g_callingThread)
+        g_bConvertedOnCallingThread = true;
+    volatile unsigned work = 0;
+    for (unsigned round = 0; round < 20000; ++round)
+        work = work + round;
+    return CapitalLines(text, output);
+}
+
+// With a worker for every block that can be converting at once (all but the one read into and the
+// one written out), a block the calling thread took would be written no sooner, and its own
+// writing would wait meanwhile: it only writes.
+TEST(PipelineTest, CallingThreadOnlyWritesWhereEveryBlockInFlightHasAWorker) {
+    std::string lines;
+    for (int line = 0; line < 2000; ++line)
+        lines += "line " + std::to_string(line) + "\n";
+    struct Case {
+        std::size_t slots;
+        unsigned workers;
+    };
+    for (const Case& test : {Case{6, 4}, Case{4, 2}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << test.slots << " slots, " << test.workers << " workers");
+        ConversionSizes sizes;
+        sizes.slots = test.slots;
+        sizes.workers = test.workers;
+        BlockConversion conversion = CapitalLinesIn(64);
+        conversion.convert = SlowCapitalLines;
+        g_callingThread = std::this_thread::get_id();
+        g_bConvertedOnCallingThread = false;
+        std::size_t offset = 0;
+        std::string written;
+        CConversionPipeline pipeline(
+            conversion, sizes,
+            [&](void* buffer, UINT count) -> UINT {
+                const std::size_t part = std::min<std::size_t>(count, lines.size() - offset);
+                lines.copy(static_cast<char*>(buffer), part, offset);
+                offset += part;
+                return static_cast<UINT>(part);
+            },
+            [&](const void* bytes, UINT count) {
+                written.append(static_cast<const char*>(bytes), count);
+            });
+        EXPECT_EQ(pipeline.Run({}, false), CConversionPipeline::End::Finished);
+        EXPECT_EQ(written, Capitals(lines));
+        EXPECT_FALSE(g_bConvertedOnCallingThread);
+    }
 }
 
 // How many conversions the gate holds, until the test opens it.
