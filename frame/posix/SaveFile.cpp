@@ -258,7 +258,6 @@ CSaveFile::~CSaveFile() {
 
 BOOL CSaveFile::Open(const char* destination, CFileException* error) {
     Discard();
-    Close();
     if (DescriptorNamedBy(destination) >= 0)
         return CFile::Open(destination, modeWrite, error);
 
